@@ -1,0 +1,49 @@
+// Look-up tables: entries of one data type in a byte buffer.
+#include <cstring>
+
+#include <tamrel/DataType.h>
+#include <tamrel/Error.h>
+
+#include "runtime/Runtime.h"
+
+using tamrel::DataType;
+using tamrel::LookUpTable;
+
+TW_EXPORT void* CSharp_Tamrel_new_LookUpTable__SWIG_0() {
+  return tw::call<tw::Standard>([] { return tw::value(LookUpTable()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_LookUpTable__SWIG_1(void* dtype, uint32_t count) {
+  return tw::call<tw::Standard>(
+      [&] { return static_cast<void*>(new LookUpTable(tw::val<DataType>(dtype, "tamrel::DataType"), count)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_LookUpTable__SWIG_2(void* other) {
+  return tw::call<tw::Standard>(
+      [&] { return static_cast<void*>(new LookUpTable(tw::cref<LookUpTable>(other, "tamrel::LookUpTable"))); });
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_LookUpTable(void* self) { tw::destroy<LookUpTable>(self); }
+
+TW_EXPORT void* CSharp_Tamrel_LookUpTable_Dtype(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::value(tw::self<LookUpTable>(self).dtype()); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_LookUpTable_Count(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<LookUpTable>(self).count()); });
+}
+
+TW_EXPORT void CSharp_Tamrel_LookUpTable_Read(void* self, uint32_t first, void* destination, uint32_t count) {
+  tw::call<tw::Standard>([&] { tw::self<const LookUpTable>(self).read(first, destination, count); });
+}
+
+// Fills the whole buffer from the caller's bytes; a source shorter than the buffer is refused.
+TW_EXPORT void CSharp_Tamrel_LookUpTable_InitFromBuffer(void* self, const void* source, uint32_t length) {
+  tw::call<tw::Standard>([&] {
+    LookUpTable& table = tw::self<LookUpTable>(self);
+    if (uint64_t(length) < uint64_t(table.bufferSize()))
+      throw tamrel::InvalidArgument("Invalid data length for LookUpTable");
+    const size_t size = table.bufferSize();
+    if (size != 0) std::memmove(table.buffer(), source, size);
+  });
+}
