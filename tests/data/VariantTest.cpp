@@ -1,0 +1,471 @@
+// Variant values, their factory and their converter, through the C ABI.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include <tamrel/DataType.h>
+#include <tamrel/Error.h>
+#include <tamrel/Variant.h>
+
+#include "Caller.h"
+
+// X(word, type, scalar overload, array overload, data type id, text of the largest value)
+#define VARIANT_NUMBERS(X)                                                 \
+  X(Uint8, uint8_t, 0, 12, 0x10108, "255")                                 \
+  X(Uint16, uint16_t, 1, 13, 0x10110, "65535")                             \
+  X(Uint32, uint32_t, 2, 14, 0x10120, "4294967295")                        \
+  X(Uint64, uint64_t, 3, 15, 0x10140, "18446744073709551615")              \
+  X(Int8, int8_t, 4, 16, 0x20108, "127")                                   \
+  X(Int16, int16_t, 5, 17, 0x20110, "32767")                               \
+  X(Int32, int32_t, 6, 18, 0x20120, "2147483647")                          \
+  X(Int64, int64_t, 7, 19, 0x20140, "9223372036854775807")                 \
+  X(Float, float, 8, 20, 0x30120, "3.4028235e+38")                         \
+  X(Double, double, 9, 21, 0x30140, "1.7976931348623157e+308")
+
+extern "C" {
+#define DECLARE_NUMBER(W, T, S, A, ID, MAX)                                         \
+  void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_##S(T);                  \
+  void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_##A(const T*, uint32_t); \
+  T CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_0(void*);                 \
+  T CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_1(void*, uint32_t);       \
+  uint32_t CSharp_Tamrel_VariantDataValueConverter_To##W##Array(void*, T*, uint32_t);
+VARIANT_NUMBERS(DECLARE_NUMBER)
+#undef DECLARE_NUMBER
+void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_10(const char*);
+void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_22(const char**, uint32_t);
+void CSharp_Tamrel_delete_VariantDataValueFactory(void*);
+void* CSharp_Tamrel_VariantDataValue_Clone(void*);
+void* CSharp_Tamrel_VariantDataValue_GetType(void*);
+uint32_t CSharp_Tamrel_VariantDataValue_GetCount(void*);
+void* CSharp_Tamrel_VariantDataValue_Raw(void*);
+void CSharp_Tamrel_delete_VariantDataValue(void*);
+void* CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_0(void*);
+void* CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_1(void*, uint32_t);
+uint32_t CSharp_Tamrel_VariantDataValueConverter_ToStringArray(void*, char**, uint32_t);
+void* CSharp_Tamrel_new_VariantDataValueConverter();
+void CSharp_Tamrel_delete_VariantDataValueConverter(void*);
+}
+
+namespace {
+
+using caller::Error;
+
+template <class T>
+struct Api;
+#define NUMBER_API(W, T, S, A, ID, MAX)                                                \
+  template <>                                                                          \
+  struct Api<T> {                                                                      \
+    static constexpr auto create = &CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_##S; \
+    static constexpr auto createArray = &CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_##A; \
+    static constexpr auto single = &CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_0; \
+    static constexpr auto element = &CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_1; \
+    static constexpr auto array = &CSharp_Tamrel_VariantDataValueConverter_To##W##Array; \
+    static constexpr uint64_t id = ID;                                                 \
+    static constexpr const char* maxText = MAX;                                        \
+    static constexpr const char* name = #W;                                            \
+  };
+VARIANT_NUMBERS(NUMBER_API)
+#undef NUMBER_API
+
+using NumberTypes = ::testing::Types<uint8_t, uint16_t, uint32_t, uint64_t, int8_t, int16_t, int32_t,
+                                     int64_t, float, double>;
+struct NumberNames {
+  template <class T>
+  static std::string GetName(int) {
+    return Api<T>::name;
+  }
+};
+
+// The identifier of a value's type, through the data type handle the export returns.
+uint64_t type_id(void* value) {
+  void* type = CSharp_Tamrel_VariantDataValue_GetType(value);
+  EXPECT_NE(type, nullptr);
+  if (!type) return 0;
+  const uint64_t id = static_cast<tamrel::DataType*>(type)->id();
+  delete static_cast<tamrel::DataType*>(type);
+  return id;
+}
+
+template <class T>
+class VariantNumbers : public Caller {
+ protected:
+  using L = std::numeric_limits<T>;
+  static constexpr T low = L::lowest();
+  static constexpr T high = L::max();
+};
+TYPED_TEST_SUITE(VariantNumbers, NumberTypes, NumberNames);
+
+TYPED_TEST(VariantNumbers, ScalarRoundTrip) {
+  using A = Api<TypeParam>;
+  for (TypeParam x : {this->low, TypeParam(0), TypeParam(1), this->high}) {
+    void* v = A::create(x);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(A::single(v), x);
+    EXPECT_EQ(A::element(v, 0), x);
+    EXPECT_EQ(CSharp_Tamrel_VariantDataValue_GetCount(v), 1u);
+    EXPECT_EQ(type_id(v), A::id);
+    EXPECT_EQ(std::memcmp(CSharp_Tamrel_VariantDataValue_Raw(v), &x, sizeof x), 0);
+    CSharp_Tamrel_delete_VariantDataValue(v);
+  }
+  void* v = A::create(this->high);
+  EXPECT_EQ(this->Take(CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_0(v)), A::maxText);
+  CSharp_Tamrel_delete_VariantDataValue(v);
+}
+
+TYPED_TEST(VariantNumbers, ArrayRoundTripIntoLongerAndShorterBuffers) {
+  using A = Api<TypeParam>;
+  const TypeParam in[] = {this->low, TypeParam(1), this->high};
+  void* v = A::createArray(in, 3);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValue_GetCount(v), 3u);
+  EXPECT_EQ(type_id(v), A::id);
+
+  const TypeParam untouched = TypeParam(7);
+  TypeParam out[5] = {untouched, untouched, untouched, untouched, untouched};
+  EXPECT_EQ(A::array(v, out, 5), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i], in[i]) << i;
+  EXPECT_EQ(out[3], untouched);
+  EXPECT_EQ(out[4], untouched);
+
+  TypeParam two[2] = {untouched, untouched};
+  EXPECT_EQ(A::array(v, two, 2), 2u);
+  EXPECT_EQ(two[0], in[0]);
+  EXPECT_EQ(two[1], in[1]);
+
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(A::element(v, i), in[i]) << i;
+  EXPECT_EQ(A::element(v, 3), TypeParam(0));
+  this->ExpectInvalid("index 3 out of range for a value of 3 entries");
+  CSharp_Tamrel_delete_VariantDataValue(v);
+}
+
+TYPED_TEST(VariantNumbers, NullValueReachesTheLibraryAsEmpty) {
+  using A = Api<TypeParam>;
+  EXPECT_EQ(A::single(nullptr), TypeParam(0));
+  this->ExpectInvalid("value is null");
+  EXPECT_EQ(A::element(nullptr, 0), TypeParam(0));
+  this->ExpectInvalid("value is null");
+  TypeParam out[1] = {TypeParam(7)};
+  EXPECT_EQ(A::array(nullptr, out, 1), 0u);
+  this->ExpectInvalid("value is null");
+  EXPECT_EQ(out[0], TypeParam(7));
+}
+
+TYPED_TEST(VariantNumbers, EmptyArrayFromNullPointerAndCountZero) {
+  using A = Api<TypeParam>;
+  void* v = A::createArray(nullptr, 0);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValue_GetCount(v), 0u);
+  EXPECT_EQ(A::array(v, nullptr, 4), 0u);
+  EXPECT_EQ(A::single(v), TypeParam(0));
+  this->ExpectInvalid("index 0 out of range for a value of 0 entries");
+  CSharp_Tamrel_delete_VariantDataValue(v);
+
+  EXPECT_EQ(A::createArray(nullptr, 2), nullptr);
+  this->ExpectInvalid("elements are null");
+}
+
+TYPED_TEST(VariantNumbers, CloneIsIndependent) {
+  using A = Api<TypeParam>;
+  const TypeParam in[] = {TypeParam(1), TypeParam(2)};
+  void* v = A::createArray(in, 2);
+  void* copy = CSharp_Tamrel_VariantDataValue_Clone(v);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(CSharp_Tamrel_VariantDataValue_Raw(copy), CSharp_Tamrel_VariantDataValue_Raw(v));
+  static_cast<TypeParam*>(CSharp_Tamrel_VariantDataValue_Raw(v))[1] = TypeParam(5);
+  EXPECT_EQ(A::element(v, 1), TypeParam(5));
+  EXPECT_EQ(A::element(copy, 1), TypeParam(2));
+  CSharp_Tamrel_delete_VariantDataValue(v);
+  EXPECT_EQ(A::element(copy, 0), TypeParam(1));
+  EXPECT_EQ(type_id(copy), A::id);
+  CSharp_Tamrel_delete_VariantDataValue(copy);
+}
+
+// ---- conversions between types and from text -------------------------------------------------
+
+template <class T>
+std::string text(T x) {
+  if constexpr (std::is_floating_point<T>::value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", static_cast<double>(x));
+    return buffer;
+  } else {
+    return std::to_string(+x);
+  }
+}
+
+struct Conversion {
+  const char* what;
+  void* (*make)();
+  std::string (*convert)(void* value);
+  const char* expected;  // the result, or null when the conversion is refused
+  const char* message;   // the refusal, through the Argument entry
+};
+
+#define CONVERT(W) [](void* v) { return text(CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_0(v)); }
+#define MAKE(S, X) []() { return CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_##S(X); }
+
+class VariantConversions : public Caller {};
+
+TEST_F(VariantConversions, RangeIsCheckedAndFloatingPointTruncates) {
+  const Conversion cases[] = {
+      {"same 8 bits as uint8", MAKE(0, uint8_t(0xFF)), CONVERT(Int32), "255", nullptr},
+      {"same 8 bits as int8", MAKE(4, int8_t(-1)), CONVERT(Int32), "-1", nullptr},
+      {"int32 300 to int8", MAKE(6, 300), CONVERT(Int8), nullptr, "300 is out of range for int8"},
+      {"int32 -128 to int8", MAKE(6, -128), CONVERT(Int8), "-128", nullptr},
+      {"int32 -129 to int8", MAKE(6, -129), CONVERT(Int8), nullptr, "-129 is out of range for int8"},
+      {"int8 -1 to uint32", MAKE(4, int8_t(-1)), CONVERT(Uint32), nullptr, "-1 is out of range for uint32"},
+      {"uint64 max to int64", MAKE(3, UINT64_MAX), CONVERT(Int64), nullptr,
+       "18446744073709551615 is out of range for int64"},
+      {"int64 min to int64", MAKE(7, INT64_MIN), CONVERT(Int64), "-9223372036854775808", nullptr},
+      {"int64 max to uint64", MAKE(7, INT64_MAX), CONVERT(Uint64), "9223372036854775807", nullptr},
+      {"uint32 max to uint16", MAKE(2, UINT32_MAX), CONVERT(Uint16), nullptr,
+       "4294967295 is out of range for uint16"},
+      {"double 2.9 to int32", MAKE(9, 2.9), CONVERT(Int32), "2", nullptr},
+      {"double -2.9 to int32", MAKE(9, -2.9), CONVERT(Int32), "-2", nullptr},
+      {"double -0.5 to uint8", MAKE(9, -0.5), CONVERT(Uint8), "0", nullptr},
+      {"double 255.9 to uint8", MAKE(9, 255.9), CONVERT(Uint8), "255", nullptr},
+      {"double 256 to uint8", MAKE(9, 256.0), CONVERT(Uint8), nullptr, "256 is out of range for uint8"},
+      {"double 2^63 to int64", MAKE(9, 9223372036854775808.0), CONVERT(Int64), nullptr,
+       "9223372036854775808 is out of range for int64"},
+      {"double 1e10 to int32", MAKE(9, 1e10), CONVERT(Int32), nullptr, "1e+10 is out of range for int32"},
+      {"double nan to int32", MAKE(9, std::numeric_limits<double>::quiet_NaN()), CONVERT(Int32), nullptr,
+       "nan is out of range for int32"},
+      {"double 1e300 to float", MAKE(9, 1e300), CONVERT(Float), nullptr, "1e+300 is out of range for float32"},
+      {"double 0.5 to float", MAKE(9, 0.5), CONVERT(Float), "0.5", nullptr},
+      {"float 1.5 to double", MAKE(8, 1.5f), CONVERT(Double), "1.5", nullptr},
+      {"uint16 65535 to float", MAKE(1, uint16_t(65535)), CONVERT(Float), "65535", nullptr},
+      {"text 12 to int32", MAKE(10, "12"), CONVERT(Int32), "12", nullptr},
+      {"text -7 to int8", MAKE(10, "-7"), CONVERT(Int8), "-7", nullptr},
+      {"text 2.7 to int32", MAKE(10, "2.7"), CONVERT(Int32), "2", nullptr},
+      {"text 2.5 to double", MAKE(10, "2.5"), CONVERT(Double), "2.5", nullptr},
+      {"text 300 to int8", MAKE(10, "300"), CONVERT(Int8), nullptr, "300 is out of range for int8"},
+      {"text -1 to uint8", MAKE(10, "-1"), CONVERT(Uint8), nullptr, "-1 is out of range for uint8"},
+      {"text 2^64 to uint64", MAKE(10, "18446744073709551616"), CONVERT(Uint64), nullptr,
+       "18446744073709551616 is out of range for uint64"},
+      {"text abc to int32", MAKE(10, "abc"), CONVERT(Int32), nullptr, "\"abc\" is not a number"},
+      {"text 12x to double", MAKE(10, "12x"), CONVERT(Double), nullptr, "\"12x\" is not a number"},
+      {"empty text to uint16", MAKE(10, ""), CONVERT(Uint16), nullptr, "\"\" is not a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    void* v = c.make();
+    ASSERT_NE(v, nullptr);
+    const std::string result = c.convert(v);
+    if (c.expected) {
+      EXPECT_EQ(result, c.expected);
+      ExpectNoReport();
+    } else {
+      EXPECT_EQ(result, "0");
+      ExpectInvalid(c.message);
+    }
+    CSharp_Tamrel_delete_VariantDataValue(v);
+  }
+}
+
+TEST_F(VariantConversions, NumbersFormatAsShortestText) {
+  struct Case {
+    void* (*make)();
+    const char* text;
+  } cases[] = {
+      {MAKE(8, 0.1f), "0.1"},         {MAKE(9, 0.1), "0.1"},   {MAKE(4, int8_t(-128)), "-128"},
+      {MAKE(0, uint8_t(200)), "200"}, {MAKE(9, -2.0), "-2"},   {MAKE(9, 1e21), "1e+21"},
+      {MAKE(10, "as it is"), "as it is"},
+  };
+  for (const auto& c : cases) {
+    void* v = c.make();
+    EXPECT_EQ(Take(CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_0(v)), c.text);
+    CSharp_Tamrel_delete_VariantDataValue(v);
+  }
+  const double elements[] = {1.5, -0.25};
+  void* v = CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_21(elements, 2);
+  EXPECT_EQ(Take(CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_1(v, 1)), "-0.25");
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_1(v, 2), nullptr);
+  ExpectInvalid("index 2 out of range for a value of 2 entries");
+  CSharp_Tamrel_delete_VariantDataValue(v);
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_0(nullptr), nullptr);
+  ExpectInvalid("value is null");
+}
+
+#undef CONVERT
+#undef MAKE
+
+// ---- strings --------------------------------------------------------------------------------
+
+class VariantStrings : public Caller {
+ protected:
+  void* Strings(std::initializer_list<const char*> texts) {
+    std::vector<const char*> array(texts);
+    return CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_22(array.data(), static_cast<uint32_t>(array.size()));
+  }
+};
+
+TEST_F(VariantStrings, StringValuesAreUtf8TextWithACStringArray) {
+  void* one = CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_10("grün");
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(type_id(one), 0x40108u);
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValue_GetCount(one), 1u);
+  EXPECT_STREQ(static_cast<const char* const*>(CSharp_Tamrel_VariantDataValue_Raw(one))[0], "grün");
+  CSharp_Tamrel_delete_VariantDataValue(one);
+
+  // A null entry of the caller's array becomes the empty string in the library.
+  void* many = Strings({"a", nullptr, "c"});
+  ASSERT_NE(many, nullptr);
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValue_GetCount(many), 3u);
+  EXPECT_EQ(type_id(many), 0x40108u);
+  const char* const* raw = static_cast<const char* const*>(CSharp_Tamrel_VariantDataValue_Raw(many));
+  EXPECT_STREQ(raw[0], "a");
+  EXPECT_STREQ(raw[1], "");
+  EXPECT_STREQ(raw[2], "c");
+  EXPECT_EQ(Take(CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_1(many, 2)), "c");
+
+  void* copy = CSharp_Tamrel_VariantDataValue_Clone(many);
+  CSharp_Tamrel_delete_VariantDataValue(many);
+  EXPECT_EQ(Take(CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_1(copy, 0)), "a");
+  CSharp_Tamrel_delete_VariantDataValue(copy);
+
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_10(nullptr), nullptr);
+  ExpectInvalid("string is null");
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_22(nullptr, 1), nullptr);
+  ExpectInvalid("strings are null");
+}
+
+TEST_F(VariantStrings, ToStringArrayRewritesEveryEntryOfTheCallersArray) {
+  void* v = Strings({"a", nullptr, "c"});
+  // Four entries for a value of three: the library writes three and leaves the last as it got it.
+  char x[] = "x", y[] = "y", z[] = "z";
+  char* array[] = {x, nullptr, y, z};
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToStringArray(v, array, 4), 3u);
+  EXPECT_EQ(Take(array[0]), "a");
+  EXPECT_EQ(Take(array[1]), "");
+  EXPECT_EQ(Take(array[2]), "c");
+  EXPECT_EQ(Take(array[3]), "z");
+  CSharp_Tamrel_delete_VariantDataValue(v);
+
+  // A null entry the library does not write comes back as the managed empty string.
+  void* two = Strings({"p", "q"});
+  char w[] = "w";
+  char* three[] = {w, w, nullptr};
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToStringArray(two, three, 3), 2u);
+  EXPECT_EQ(Take(three[0]), "p");
+  EXPECT_EQ(Take(three[1]), "q");
+  EXPECT_EQ(Take(three[2]), "");
+  CSharp_Tamrel_delete_VariantDataValue(two);
+
+  // Numbers come back as their text.
+  const int16_t numbers[] = {-3, 40};
+  void* n = CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_17(numbers, 2);
+  char* texts[] = {nullptr, nullptr};
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToStringArray(n, texts, 2), 2u);
+  EXPECT_EQ(Take(texts[0]), "-3");
+  EXPECT_EQ(Take(texts[1]), "40");
+  CSharp_Tamrel_delete_VariantDataValue(n);
+}
+
+TEST_F(VariantStrings, ToStringArrayLeavesTheArrayOnCountZeroAndOnError) {
+  void* v = Strings({"a"});
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToStringArray(v, nullptr, 0), 0u);
+  char keep[] = "keep";
+  char* array[] = {keep, nullptr};
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToStringArray(v, array, 0), 0u);
+  EXPECT_EQ(array[0], keep);
+  CSharp_Tamrel_delete_VariantDataValue(v);
+
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToStringArray(nullptr, array, 2), 0u);
+    ExpectInvalid("value is null");
+    EXPECT_EQ(array[0], keep);
+    EXPECT_EQ(array[1], nullptr);
+  }
+
+  // A conversion that fails part-way also leaves the caller's array as it was.
+  void* bad = Strings({"1", "x"});
+  int32_t out[2] = {9, 9};
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToInt32Array(bad, out, 2), 0u);
+  ExpectInvalid("\"x\" is not a number");
+  CSharp_Tamrel_delete_VariantDataValue(bad);
+}
+
+// ---- the value's own operations and the static-only handles ---------------------------------
+
+// A value whose operations fail as a faulty library value would.
+class Faulty : public tamrel::VariantDataValue {
+ public:
+  enum Fault { None, InvalidType, MissingType, BrokenClone, UnknownType };
+  explicit Faulty(Fault fault) : fault_(fault) {}
+  std::shared_ptr<tamrel::VariantDataValue> clone() const override {
+    if (fault_ == BrokenClone) throw tamrel::Error("clone failed");
+    return nullptr;
+  }
+  tamrel::DataType type() const override {
+    if (fault_ == InvalidType) throw tamrel::InvalidArgument("no type");
+    if (fault_ == MissingType) throw tamrel::NotImplemented("type not offered");
+    return tamrel::DataType(tamrel::DataTypeId::Rgb24);
+  }
+  size_t count() const override { return (uint64_t(1) << 32) + 5; }
+  void* raw() override { return &fault_; }
+
+ private:
+  Fault fault_;
+};
+
+void* handle(Faulty::Fault fault) {
+  return new std::shared_ptr<tamrel::VariantDataValue>(std::make_shared<Faulty>(fault));
+}
+
+TEST_F(VariantConversions, ValueOperationsUseTheStandardTranslation) {
+  void* v = handle(Faulty::InvalidType);
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValue_GetType(v), nullptr);
+  ExpectInvalid("no type");
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToInt32__SWIG_0(v), 0);
+  ExpectInvalid("no type");
+  // The count is truncated to its low 32 bits.
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValue_GetCount(v), 5u);
+  CSharp_Tamrel_delete_VariantDataValue(v);
+
+  v = handle(Faulty::MissingType);
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValue_GetType(v), nullptr);
+  ExpectError(Error::InvalidOperation, "type not offered");
+  CSharp_Tamrel_delete_VariantDataValue(v);
+
+  v = handle(Faulty::BrokenClone);
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValue_Clone(v), nullptr);
+  ExpectError(Error::Application, "clone failed");
+  CSharp_Tamrel_delete_VariantDataValue(v);
+
+  // An empty clone crosses as null without a report; a type the converter does not read is
+  // refused by the library.
+  v = handle(Faulty::UnknownType);
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValue_Clone(v), nullptr);
+  ExpectNoReport();
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValue_Raw(v),
+            (*static_cast<std::shared_ptr<tamrel::VariantDataValue>*>(v))->raw());
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToDouble__SWIG_0(v), 0.0);
+  ExpectError(Error::InvalidOperation, "values of data type 0x300010308 are not converted");
+  CSharp_Tamrel_delete_VariantDataValue(v);
+}
+
+TEST_F(VariantConversions, StaticOnlyHandlesAndNullDeletes) {
+  void* converter = CSharp_Tamrel_new_VariantDataValueConverter();
+  EXPECT_NE(converter, nullptr);
+  CSharp_Tamrel_delete_VariantDataValueConverter(converter);
+  CSharp_Tamrel_delete_VariantDataValueConverter(nullptr);
+  CSharp_Tamrel_delete_VariantDataValueFactory(nullptr);
+  CSharp_Tamrel_delete_VariantDataValue(nullptr);
+}
+
+TEST_F(VariantConversions, ValueLivesWhileAnyHandleHoldsIt) {
+  void* v = CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_6(42);
+  auto* second = new std::shared_ptr<tamrel::VariantDataValue>(
+      *static_cast<std::shared_ptr<tamrel::VariantDataValue>*>(v));
+  void* raw = CSharp_Tamrel_VariantDataValue_Raw(v);
+  CSharp_Tamrel_delete_VariantDataValue(v);
+  EXPECT_EQ(*static_cast<int32_t*>(raw), 42);
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToInt32__SWIG_0(second), 42);
+  CSharp_Tamrel_delete_VariantDataValue(second);
+}
+
+}  // namespace
