@@ -1,0 +1,143 @@
+// Square matrices: Matrix3f, Matrix3d, Matrix4f, Matrix4d. One set of bodies, stamped per alias.
+#include <cstring>
+
+#include <tamrel/Matrix.h>
+
+#include "Runtime.h"
+
+namespace {
+
+// The bodies of the exports of one matrix alias. The type texts name the matrix and the vector
+// of the matrix-vector product as the null-check messages spell them.
+template <class T, size_t N>
+struct MatrixExports {
+  using M = tamrel::Matrix<T, N>;
+  using V = tamrel::Vector<T, N>;
+
+  static void* identity() {
+    return tw::call<tw::Standard>([] { return tw::value(M::identity()); });
+  }
+  static void* uniform(T value) {
+    return tw::call<tw::Standard>([&] { return tw::value(M::uniform(value)); });
+  }
+  static void* make() {
+    return tw::call<tw::Standard>([] { return tw::value(M()); });
+  }
+  static T at(void* self, uint32_t row, uint32_t column) {
+    return tw::call<tw::Standard>([&] { return tw::self<M>(self).at(row, column); });
+  }
+  static void setAt(void* self, uint32_t row, uint32_t column, T value) {
+    tw::call<tw::Standard>([&] { tw::self<M>(self).setAt(row, column, value); });
+  }
+  static void transposeInPlace(void* self) {
+    tw::call<tw::Standard>([&] { tw::self<M>(self).transposeInPlace(); });
+  }
+  static void* transpose(void* self) {
+    return tw::call<tw::Standard>([&] { return tw::value(tw::self<M>(self).transpose()); });
+  }
+  static void* inverse(void* self) {
+    return tw::call<tw::Standard>([&] { return tw::value(tw::self<M>(self).inverse()); });
+  }
+  static void* toString(void* self) {
+    return tw::call<tw::Standard>([&] { return tw::string(tw::self<M>(self).toString()); });
+  }
+  static uint32_t equal(void* first, void* second, const char* type) {
+    return tw::call<tw::Standard>([&] {
+      M& a = tw::ref<M>(first, type);
+      const M& b = tw::cref<M>(second, type);
+      return tw::flag(a == b);
+    });
+  }
+  // The by-value operand is copied; the library works on the copy.
+  template <M& (M::*Op)(const M&)>
+  static void* combine(void* first, void* second, const char* type) {
+    return tw::call<tw::Standard>([&] {
+      M result = tw::val<M>(first, type);
+      const M& other = tw::cref<M>(second, type);
+      return tw::value((result.*Op)(other));
+    });
+  }
+  template <M& (M::*Op)(T)>
+  static void* scale(void* matrix, T scalar, const char* type) {
+    return tw::call<tw::Standard>([&] {
+      M result = tw::val<M>(matrix, type);
+      return tw::value((result.*Op)(scalar));
+    });
+  }
+  static void* product(void* first, void* second, const char* type) {
+    return tw::call<tw::Standard>([&] {
+      const M a = tw::val<M>(first, type);
+      const M b = tw::val<M>(second, type);
+      return tw::value(a * b);
+    });
+  }
+  static void* apply(void* matrix, void* vector, const char* type, const char* vectorType) {
+    return tw::call<tw::Standard>([&] {
+      const M a = tw::val<M>(matrix, type);
+      const V v = tw::val<V>(vector, vectorType);
+      return tw::value(a * v);
+    });
+  }
+  // The caller's values replace the first count stored elements, then the matrix is transposed
+  // (also for a count of 0): the caller hands over the transpose of the storage order.
+  static void init(void* self, const T* values, uint32_t count) {
+    tw::call<tw::Standard>([&] {
+      M& m = tw::self<M>(self);
+      T* storage = m.data();
+      if (count != 0) std::memmove(storage, values, size_t(count) * sizeof(T));
+      m.transposeInPlace();
+    });
+  }
+};
+
+}  // namespace
+
+#define TW_MATRIX(ALIAS, T, N, MATRIX_TEXT, VECTOR_TEXT)                                         \
+  using ALIAS##Exports = MatrixExports<T, N>;                                                    \
+  using ALIAS##Type = ALIAS##Exports::M;                                                         \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Identity() { return ALIAS##Exports::identity(); }      \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Uniform(T value) { return ALIAS##Exports::uniform(value); } \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS() { return ALIAS##Exports::make(); }                 \
+  TW_EXPORT T CSharp_Tamrel_##ALIAS##_At(void* self, uint32_t row, uint32_t column) {            \
+    return ALIAS##Exports::at(self, row, column);                                                \
+  }                                                                                              \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_SetAt(void* self, uint32_t row, uint32_t column, T value) { \
+    ALIAS##Exports::setAt(self, row, column, value);                                             \
+  }                                                                                              \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_TransposeInPlace(void* self) {                          \
+    ALIAS##Exports::transposeInPlace(self);                                                      \
+  }                                                                                              \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Transpose(void* self) { return ALIAS##Exports::transpose(self); } \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Inverse(void* self) { return ALIAS##Exports::inverse(self); } \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) { return ALIAS##Exports::toString(self); } \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* first, void* second) {          \
+    return ALIAS##Exports::equal(first, second, MATRIX_TEXT);                                    \
+  }                                                                                              \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalPlus(void* first, void* second) {              \
+    return ALIAS##Exports::combine<&ALIAS##Type::operator+=>(first, second, MATRIX_TEXT);        \
+  }                                                                                              \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMinus(void* first, void* second) {             \
+    return ALIAS##Exports::combine<&ALIAS##Type::operator-=>(first, second, MATRIX_TEXT);        \
+  }                                                                                              \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_0(void* matrix, T scalar) {   \
+    return ALIAS##Exports::scale<&ALIAS##Type::operator*=>(matrix, scalar, MATRIX_TEXT);         \
+  }                                                                                              \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_1(void* first, void* second) { \
+    return ALIAS##Exports::product(first, second, MATRIX_TEXT);                                  \
+  }                                                                                              \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_2(void* matrix, void* vector) { \
+    return ALIAS##Exports::apply(matrix, vector, MATRIX_TEXT, VECTOR_TEXT);                      \
+  }                                                                                              \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides(void* matrix, T scalar) {              \
+    return ALIAS##Exports::scale<&ALIAS##Type::operator/=>(matrix, scalar, MATRIX_TEXT);         \
+  }                                                                                              \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_InternalInit(void* self, const T* values, uint32_t count) { \
+    ALIAS##Exports::init(self, values, count);                                                   \
+  }                                                                                              \
+  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) { tw::destroy<ALIAS##Type>(self); }
+
+TW_MATRIX(Matrix3f, float, 3, "tamrel::Matrix< float,3 >", "tamrel::Vector< float,3 >")
+TW_MATRIX(Matrix3d, double, 3, "tamrel::Matrix< double,3 >", "tamrel::Vector< double,3 >")
+TW_MATRIX(Matrix4f, float, 4, "tamrel::Matrix< float,4 >", "tamrel::Vector< float,4 >")
+TW_MATRIX(Matrix4d, double, 4, "tamrel::Matrix< double,4 >", "tamrel::Vector< double,4 >")
+#undef TW_MATRIX
