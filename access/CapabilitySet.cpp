@@ -1,0 +1,63 @@
+// Capability sets: one 64-bit mask over a capability enumeration, built, read and combined by
+// the binding itself without a library call.
+#include <tamrel/FlagSet.h>
+
+#include "runtime/Runtime.h"
+
+namespace {
+
+template <class E>
+struct CapabilitySet {
+  using Set = tamrel::FlagSet<E>;
+
+  static void* make() { return tw::call<tw::Standard>([] { return tw::value(Set()); }); }
+  static void* make_mask(uint64_t mask) { return tw::call<tw::Standard>([&] { return tw::value(Set(mask)); }); }
+  static void* make_flag(int32_t flag) {
+    return tw::call<tw::Standard>([&] { return tw::value(Set(static_cast<E>(flag))); });
+  }
+  static void* copy(void* other, const char* text) {
+    return tw::call<tw::Standard>([&] { return tw::value(Set(tw::cref<Set>(other, text))); });
+  }
+  static uint64_t value(void* self) noexcept { return tw::self<Set>(self).value(); }
+  static uint32_t has(void* self, void* flags, const char* text) noexcept {
+    if (!tw::present(flags, tw::Form::Value, text)) return 0;
+    return tw::flag(tw::self<Set>(self).has(tw::self<Set>(flags)));
+  }
+  static void add(void* self, void* flags, const char* text) noexcept {
+    if (tw::present(flags, tw::Form::Value, text)) tw::self<Set>(self).add(tw::self<Set>(flags));
+  }
+  static void remove(void* self, void* flags, const char* text) noexcept {
+    if (tw::present(flags, tw::Form::Value, text)) tw::self<Set>(self).remove(tw::self<Set>(flags));
+  }
+};
+
+}  // namespace
+
+#define TW_CAPABILITY_SET(ALIAS, ENUM)                                                              \
+  using ALIAS##Ops = CapabilitySet<tamrel::ENUM>;                                                   \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() { return ALIAS##Ops::make(); }              \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(uint64_t mask) { return ALIAS##Ops::make_mask(mask); } \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(int32_t flag) { return ALIAS##Ops::make_flag(flag); } \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_3(void* other) {                                \
+    return ALIAS##Ops::copy(other, "tamrel::FlagSet< tamrel::" #ENUM " >");                         \
+  }                                                                                                 \
+  TW_EXPORT uint64_t CSharp_Tamrel_##ALIAS##_Value(void* self) { return ALIAS##Ops::value(self); }  \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Has(void* self, void* flags) {                         \
+    return ALIAS##Ops::has(self, flags, "tamrel::FlagSet< tamrel::" #ENUM " >");                    \
+  }                                                                                                 \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_Add(void* self, void* flags) {                             \
+    ALIAS##Ops::add(self, flags, "tamrel::FlagSet< tamrel::" #ENUM " >");                           \
+  }                                                                                                 \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_Remove(void* self, void* flags) {                          \
+    ALIAS##Ops::remove(self, flags, "tamrel::FlagSet< tamrel::" #ENUM " >");                        \
+  }                                                                                                 \
+  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) { tw::destroy<ALIAS##Ops::Set>(self); }
+
+TW_CAPABILITY_SET(StreamAccessCapabilitySet, StreamAccessCapability)
+TW_CAPABILITY_SET(RandomAccessCapabilitySet, RandomAccessCapability)
+TW_CAPABILITY_SET(ImageSourceCapabilitySet, ParallelAccessCapability)
+TW_CAPABILITY_SET(ImageCapabilitySet, ImageCapability)
+TW_CAPABILITY_SET(MultiImageCapabilitySet, MultiImageCapability)
+TW_CAPABILITY_SET(DataFrameCapabilitySet, DataFrameCapability)
+TW_CAPABILITY_SET(TensorCapabilitySet, TensorCapability)
+#undef TW_CAPABILITY_SET
