@@ -1,0 +1,4 @@
+// Fixed-size vectors of 4 elements, for the ten element types.
+#include "VectorFamily.h"
+
+TW_VECTORS_OF_SIZE(4)

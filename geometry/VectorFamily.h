@@ -1,0 +1,253 @@
+// The exports of the vector families: one template per family, stamped once per alias by the
+// macros at the end, which hold the export names and the type texts of the messages.
+//
+// Operands are checked in their order (the first null one is the only one reported); an operand
+// taken by value is copied before the next one is looked at, and the arithmetic exports apply the
+// library's compound assignment to that copy, so no operand changes. Size, At, SetAt,
+// InternalCopy and delete_ are inline element work with no guard and no library call.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include <tamrel/Vector.h>
+
+#include "Runtime.h"
+
+namespace tw_vectors {
+
+// The exports both families have alike.
+template <class V, class T>
+struct Common {
+  static void destroy(void* self) noexcept { tw::destroy<V>(self); }
+
+  // One block move from the caller's buffer into the storage, from element 0; the ranges may
+  // overlap. Nothing is read when count is 0.
+  static void copy(void* self, const void* values, uint32_t count) noexcept {
+    if (count != 0) std::memmove(tw::self<V>(self).begin(), values, size_t(count) * sizeof(T));
+  }
+
+  static double squaredLength(void* self) {
+    return tw::call<tw::Standard>([&] { return tw::self<V>(self).squaredLength(); });
+  }
+  static double length(void* self) {
+    return tw::call<tw::Standard>([&] { return tw::self<V>(self).length(); });
+  }
+  static void normalize(void* self) {
+    tw::call<tw::Standard>([&] { tw::self<V>(self).normalize(); });
+  }
+  static void* toString(void* self) {
+    return tw::call<tw::Standard>([&] { return tw::string(tw::self<V>(self).toString()); });
+  }
+  static T dot(void* self, void* other, const char* type) {
+    return tw::call<tw::Standard>([&] { return tw::self<V>(self).dot(tw::cref<V>(other, type)); });
+  }
+  static void* cross(void* self, void* other, const char* type) {
+    return tw::call<tw::Standard>([&] { return tw::value(tw::self<V>(self).cross(tw::cref<V>(other, type))); });
+  }
+
+  // a by reference, b by const reference.
+  template <class Op>
+  static uint32_t compareRef(void* a, void* b, const char* type, Op op) {
+    return tw::call<tw::Standard>([&] {
+      const V& x = tw::ref<V>(a, type);
+      return tw::flag(op(x, tw::cref<V>(b, type)));
+    });
+  }
+  // a and b by const reference.
+  template <class Op>
+  static uint32_t compare(void* a, void* b, const char* type, Op op) {
+    return tw::call<tw::Standard>([&] {
+      const V& x = tw::cref<V>(a, type);
+      return tw::flag(op(x, tw::cref<V>(b, type)));
+    });
+  }
+
+  // a by value, then b by const reference: op applied to the copy of a.
+  template <class Op>
+  static void* combine(void* a, void* b, const char* type, Op op) {
+    return tw::call<tw::Standard>([&] {
+      V result = tw::val<V>(a, type);
+      op(result, tw::cref<V>(b, type));
+      return tw::value(std::move(result));
+    });
+  }
+  // a by value with a scalar.
+  template <class Op>
+  static void* combineScalar(void* a, T s, const char* type, Op op) {
+    return tw::call<tw::Standard>([&] {
+      V result = tw::val<V>(a, type);
+      op(result, s);
+      return tw::value(std::move(result));
+    });
+  }
+};
+
+template <class T>
+struct Dynamic : Common<tamrel::VectorX<T>, T> {
+  using V = tamrel::VectorX<T>;
+
+  static void* createUniform(uint32_t count, T value) {
+    return tw::call<tw::Standard>([&] { return tw::value(V::createUniform(count, value)); });
+  }
+  static void* make() {
+    return tw::call<tw::Standard>([] { return tw::value(V()); });
+  }
+  static void* make(uint32_t count) {
+    return tw::call<tw::Standard>([&] { return tw::value(V(size_t(count))); });
+  }
+  static void* copyOf(void* other, const char* type) {
+    return tw::call<tw::Standard>([&] { return tw::value(V(tw::cref<V>(other, type))); });
+  }
+
+  static uint32_t size(void* self) noexcept { return tw::size_out(tw::self<V>(self).size()); }
+  static T at(void* self, uint32_t index) noexcept { return tw::self<V>(self)[index]; }
+  static void setAt(void* self, uint32_t index, T value) noexcept { tw::self<V>(self)[index] = value; }
+};
+
+template <class T, size_t N>
+struct Fixed : Common<tamrel::Vector<T, N>, T> {
+  using V = tamrel::Vector<T, N>;
+  using Source = tamrel::VectorX<typename V::ValueType>;
+
+  static void* createUniform(T value) {
+    return tw::call<tw::Standard>([&] { return tw::value(V::createUniform(value)); });
+  }
+  static void* make() {
+    return tw::call<tw::Standard>([] { return tw::value(V()); });
+  }
+  static void* make(void* source, const char* sourceType) {
+    return tw::call<tw::Standard>([&] { return tw::value(V(tw::cref<Source>(source, sourceType))); });
+  }
+  static void* make(void* source, T fill, const char* sourceType) {
+    return tw::call<tw::Standard>([&] { return tw::value(V(tw::cref<Source>(source, sourceType), fill)); });
+  }
+  // A copy of the N elements; no library call.
+  static void* copyOf(void* other, const char* type) {
+    return tw::call<tw::Standard>([&] { return tw::value(V(tw::cref<V>(other, type))); });
+  }
+
+  static uint32_t size(void*) noexcept { return uint32_t(N); }
+  static T at(void* self, uint32_t index) noexcept { return tw::self<V>(self).at(index); }
+  static void setAt(void* self, uint32_t index, T value) noexcept { tw::self<V>(self).setAt(index, value); }
+};
+
+// The library's operators, as the arithmetic and comparison exports apply them.
+struct Plus { template <class V, class B> void operator()(V& a, const B& b) const { a += b; } };
+struct Minus { template <class V, class B> void operator()(V& a, const B& b) const { a -= b; } };
+struct Times { template <class V, class B> void operator()(V& a, const B& b) const { a *= b; } };
+struct Over { template <class V, class B> void operator()(V& a, const B& b) const { a /= b; } };
+struct Equal { template <class V> bool operator()(const V& a, const V& b) const { return a == b; } };
+struct NotEqual { template <class V> bool operator()(const V& a, const V& b) const { return a != b; } };
+struct Less { template <class V> bool operator()(const V& a, const V& b) const { return a < b; } };
+struct LessEqual { template <class V> bool operator()(const V& a, const V& b) const { return a <= b; } };
+struct Greater { template <class V> bool operator()(const V& a, const V& b) const { return a > b; } };
+struct GreaterEqual { template <class V> bool operator()(const V& a, const V& b) const { return a >= b; } };
+
+}  // namespace tw_vectors
+
+// The exports every vector alias has, for the family F with element type T and type text TYPE.
+#define TW_VECTOR_COMMON_EXPORTS(ALIAS, F, T, TYPE)                                                         \
+  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) { F::destroy(self); }                            \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Size(void* self) { return F::size(self); }                    \
+  TW_EXPORT T CSharp_Tamrel_##ALIAS##_At(void* self, uint32_t index) { return F::at(self, index); }        \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_SetAt(void* self, uint32_t index, T value) {                      \
+    F::setAt(self, index, value);                                                                          \
+  }                                                                                                        \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_InternalCopy(void* self, const void* values, uint32_t count) {    \
+    F::copy(self, values, count);                                                                          \
+  }                                                                                                        \
+  TW_EXPORT double CSharp_Tamrel_##ALIAS##_SquaredLength(void* self) { return F::squaredLength(self); }    \
+  TW_EXPORT double CSharp_Tamrel_##ALIAS##_Length(void* self) { return F::length(self); }                  \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_Normalize(void* self) { F::normalize(self); }                     \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) { return F::toString(self); }               \
+  TW_EXPORT T CSharp_Tamrel_##ALIAS##_Dot(void* self, void* other) { return F::dot(self, other, TYPE); }   \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Cross(void* self, void* other) {                                 \
+    return F::cross(self, other, TYPE);                                                                    \
+  }                                                                                                        \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* a, void* b) {                             \
+    return F::compareRef(a, b, TYPE, tw_vectors::Equal());                                                 \
+  }                                                                                                        \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalPlus(void* a, void* b) {                                 \
+    return F::combine(a, b, TYPE, tw_vectors::Plus());                                                     \
+  }                                                                                                        \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMinus(void* a, void* b) {                                \
+    return F::combine(a, b, TYPE, tw_vectors::Minus());                                                    \
+  }                                                                                                        \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_0(void* a, T s) {                       \
+    return F::combineScalar(a, s, TYPE, tw_vectors::Times());                                              \
+  }                                                                                                        \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides__SWIG_0(void* a, T s) {                          \
+    return F::combineScalar(a, s, TYPE, tw_vectors::Over());                                               \
+  }                                                                                                        \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_1(void* a, void* b) {                   \
+    return F::combine(a, b, TYPE, tw_vectors::Times());                                                    \
+  }                                                                                                        \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides__SWIG_1(void* a, void* b) {                      \
+    return F::combine(a, b, TYPE, tw_vectors::Over());                                                     \
+  }
+
+// The dynamic-size vector VectorX<T> as ALIAS; TEXT is T as the messages write it.
+#define TW_VECTORX(ALIAS, T, TEXT)                                                                   \
+  namespace tw_vectors {                                                                            \
+  using ALIAS = Dynamic<T>;                                                                         \
+  }                                                                                                 \
+  TW_VECTOR_COMMON_EXPORTS(ALIAS, tw_vectors::ALIAS, T, "tamrel::VectorX< " TEXT " >")              \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_CreateUniform(uint32_t count, T value) {                  \
+    return tw_vectors::ALIAS::createUniform(count, value);                                          \
+  }                                                                                                 \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() { return tw_vectors::ALIAS::make(); }       \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(uint32_t count) {                             \
+    return tw_vectors::ALIAS::make(count);                                                          \
+  }                                                                                                 \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* other) {                                \
+    return tw_vectors::ALIAS::copyOf(other, "tamrel::VectorX< " TEXT " >");                         \
+  }                                                                                                 \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalNotEqual(void* a, void* b) {                   \
+    return tw_vectors::ALIAS::compareRef(a, b, "tamrel::VectorX< " TEXT " >", tw_vectors::NotEqual()); \
+  }
+
+// An ordering comparison of a fixed-size vector: a and b by const reference.
+#define TW_VECTOR_ORDER(ALIAS, NAME, TYPE)                                         \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Internal##NAME(void* a, void* b) {    \
+    return tw_vectors::ALIAS::compare(a, b, TYPE, tw_vectors::NAME());            \
+  }
+
+// The fixed-size vector Vector<T,N> as ALIAS; TEXT is T as the messages write it.
+#define TW_VECTOR(ALIAS, T, N, TEXT) TW_VECTOR_TEXTS(ALIAS, T, N, "tamrel::Vector< " TEXT "," #N " >", \
+    "tamrel::VectorX< tamrel::Vector< " TEXT "," #N " >::ValueType >")
+#define TW_VECTOR_TEXTS(ALIAS, T, N, TYPE, SOURCE)                                                  \
+  namespace tw_vectors {                                                                            \
+  using ALIAS = Fixed<T, N>;                                                                        \
+  }                                                                                                 \
+  TW_VECTOR_COMMON_EXPORTS(ALIAS, tw_vectors::ALIAS, T, TYPE)                                       \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_CreateUniform(T value) {                                  \
+    return tw_vectors::ALIAS::createUniform(value);                                                 \
+  }                                                                                                 \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() { return tw_vectors::ALIAS::make(); }       \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* source) {                               \
+    return tw_vectors::ALIAS::make(source, SOURCE);                                                 \
+  }                                                                                                 \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* source, T fill) {                       \
+    return tw_vectors::ALIAS::make(source, fill, SOURCE);                                           \
+  }                                                                                                 \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_3(void* other) {                                \
+    return tw_vectors::ALIAS::copyOf(other, TYPE);                                                  \
+  }                                                                                                 \
+  TW_VECTOR_ORDER(ALIAS, Less, TYPE)                                                                \
+  TW_VECTOR_ORDER(ALIAS, LessEqual, TYPE)                                                           \
+  TW_VECTOR_ORDER(ALIAS, Greater, TYPE)                                                             \
+  TW_VECTOR_ORDER(ALIAS, GreaterEqual, TYPE)
+
+// The ten fixed-size vectors of one size N.
+#define TW_VECTORS_OF_SIZE(N)                                                                       \
+  TW_VECTOR(Vector##N##u8, uint8_t, N, "uint8_t")                                                  \
+  TW_VECTOR(Vector##N##i8, int8_t, N, "int8_t")                                                    \
+  TW_VECTOR(Vector##N##u16, uint16_t, N, "uint16_t")                                               \
+  TW_VECTOR(Vector##N##i16, int16_t, N, "int16_t")                                                 \
+  TW_VECTOR(Vector##N##u32, uint32_t, N, "uint32_t")                                               \
+  TW_VECTOR(Vector##N##i32, int32_t, N, "int32_t")                                                 \
+  TW_VECTOR(Vector##N##u64, uint64_t, N, "uint64_t")                                               \
+  TW_VECTOR(Vector##N##i64, int64_t, N, "int64_t")                                                 \
+  TW_VECTOR(Vector##N##f, float, N, "float")                                                       \
+  TW_VECTOR(Vector##N##d, double, N, "double")

@@ -1,0 +1,188 @@
+// The vector exports as a managed caller binds them, and one table of them per alias, so that the
+// typed tests reach any alias through the same names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#define VECTOR_COMMON_DECLS(A, T)                                        \
+  void CSharp_Tamrel_delete_##A(void*);                                  \
+  uint32_t CSharp_Tamrel_##A##_Size(void*);                              \
+  T CSharp_Tamrel_##A##_At(void*, uint32_t);                             \
+  void CSharp_Tamrel_##A##_SetAt(void*, uint32_t, T);                    \
+  void CSharp_Tamrel_##A##_InternalCopy(void*, const void*, uint32_t);   \
+  double CSharp_Tamrel_##A##_SquaredLength(void*);                       \
+  double CSharp_Tamrel_##A##_Length(void*);                              \
+  void CSharp_Tamrel_##A##_Normalize(void*);                             \
+  void* CSharp_Tamrel_##A##_ToString(void*);                             \
+  T CSharp_Tamrel_##A##_Dot(void*, void*);                               \
+  void* CSharp_Tamrel_##A##_Cross(void*, void*);                         \
+  uint32_t CSharp_Tamrel_##A##_InternalEqual(void*, void*);              \
+  void* CSharp_Tamrel_##A##_InternalPlus(void*, void*);                  \
+  void* CSharp_Tamrel_##A##_InternalMinus(void*, void*);                 \
+  void* CSharp_Tamrel_##A##_InternalMultiplies__SWIG_0(void*, T);        \
+  void* CSharp_Tamrel_##A##_InternalDivides__SWIG_0(void*, T);           \
+  void* CSharp_Tamrel_##A##_InternalMultiplies__SWIG_1(void*, void*);    \
+  void* CSharp_Tamrel_##A##_InternalDivides__SWIG_1(void*, void*);
+
+#define VECTORX_DECLS(A, T)                                  \
+  VECTOR_COMMON_DECLS(A, T)                                  \
+  void* CSharp_Tamrel_##A##_CreateUniform(uint32_t, T);      \
+  void* CSharp_Tamrel_new_##A##__SWIG_0();                   \
+  void* CSharp_Tamrel_new_##A##__SWIG_1(uint32_t);           \
+  void* CSharp_Tamrel_new_##A##__SWIG_2(void*);              \
+  uint32_t CSharp_Tamrel_##A##_InternalNotEqual(void*, void*);
+
+#define VECTOR_DECLS(A, T)                                       \
+  VECTOR_COMMON_DECLS(A, T)                                      \
+  void* CSharp_Tamrel_##A##_CreateUniform(T);                    \
+  void* CSharp_Tamrel_new_##A##__SWIG_0();                       \
+  void* CSharp_Tamrel_new_##A##__SWIG_1(void*);                  \
+  void* CSharp_Tamrel_new_##A##__SWIG_2(void*, T);               \
+  void* CSharp_Tamrel_new_##A##__SWIG_3(void*);                  \
+  uint32_t CSharp_Tamrel_##A##_InternalLess(void*, void*);       \
+  uint32_t CSharp_Tamrel_##A##_InternalLessEqual(void*, void*);  \
+  uint32_t CSharp_Tamrel_##A##_InternalGreater(void*, void*);    \
+  uint32_t CSharp_Tamrel_##A##_InternalGreaterEqual(void*, void*);
+
+// Every alias with its element type and the type as the messages write it.
+#define VECTOR_ELEMENT_TYPES(X)                                                                  \
+  X(u8, uint8_t, "uint8_t") X(i8, int8_t, "int8_t") X(u16, uint16_t, "uint16_t")                \
+  X(i16, int16_t, "int16_t") X(u32, uint32_t, "uint32_t") X(i32, int32_t, "int32_t")            \
+  X(u64, uint64_t, "uint64_t") X(i64, int64_t, "int64_t") X(f, float, "float") X(d, double, "double")
+
+#define VECTOR_DECLARE_ALL(S, T, TEXT) \
+  VECTORX_DECLS(VectorX##S, T) VECTOR_DECLS(Vector2##S, T) VECTOR_DECLS(Vector3##S, T) VECTOR_DECLS(Vector4##S, T)
+extern "C" {
+VECTOR_ELEMENT_TYPES(VECTOR_DECLARE_ALL)
+}
+#undef VECTOR_DECLARE_ALL
+
+namespace vectors {
+
+using Binary = void* (*)(void*, void*);
+using Compare = uint32_t (*)(void*, void*);
+
+template <class T>
+struct CommonApi {
+  void (*destroy)(void*);
+  uint32_t (*size)(void*);
+  T (*at)(void*, uint32_t);
+  void (*setAt)(void*, uint32_t, T);
+  void (*copy)(void*, const void*, uint32_t);
+  double (*squaredLength)(void*);
+  double (*length)(void*);
+  void (*normalize)(void*);
+  void* (*toString)(void*);
+  T (*dot)(void*, void*);
+  Binary cross;
+  Compare equal;
+  Binary plus, minus;
+  void* (*timesScalar)(void*, T);
+  void* (*overScalar)(void*, T);
+  Binary times, over;
+};
+
+#define VECTOR_COMMON_API(A)                                                                             \
+  {&CSharp_Tamrel_delete_##A, &CSharp_Tamrel_##A##_Size, &CSharp_Tamrel_##A##_At,                      \
+   &CSharp_Tamrel_##A##_SetAt, &CSharp_Tamrel_##A##_InternalCopy, &CSharp_Tamrel_##A##_SquaredLength,  \
+   &CSharp_Tamrel_##A##_Length, &CSharp_Tamrel_##A##_Normalize, &CSharp_Tamrel_##A##_ToString,         \
+   &CSharp_Tamrel_##A##_Dot, &CSharp_Tamrel_##A##_Cross, &CSharp_Tamrel_##A##_InternalEqual,           \
+   &CSharp_Tamrel_##A##_InternalPlus, &CSharp_Tamrel_##A##_InternalMinus,                              \
+   &CSharp_Tamrel_##A##_InternalMultiplies__SWIG_0, &CSharp_Tamrel_##A##_InternalDivides__SWIG_0,      \
+   &CSharp_Tamrel_##A##_InternalMultiplies__SWIG_1, &CSharp_Tamrel_##A##_InternalDivides__SWIG_1}
+
+// The dynamic-size vector of T.
+template <class T>
+struct DynamicApi : CommonApi<T> {
+  void* (*createUniform)(uint32_t, T);
+  void* (*make)();
+  void* (*makeCount)(uint32_t);
+  void* (*copyOf)(void*);
+  Compare notEqual;
+  const char* type;  // "tamrel::VectorX< T >"
+};
+template <class T>
+const DynamicApi<T>& dynamicApi();
+
+// The fixed-size vector of N elements of T.
+template <class T, size_t N>
+struct FixedApi : CommonApi<T> {
+  void* (*createUniform)(T);
+  void* (*make)();
+  void* (*makeFrom)(void*);
+  void* (*makeFromFill)(void*, T);
+  void* (*copyOf)(void*);
+  Compare less, lessEqual, greater, greaterEqual;
+  const char* type;        // "tamrel::Vector< T,N >"
+  const char* sourceType;  // "tamrel::VectorX< tamrel::Vector< T,N >::ValueType >"
+};
+template <class T, size_t N>
+const FixedApi<T, N>& fixedApi();
+
+#define VECTOR_FIXED_API(S, T, TEXT, N)                                                                   \
+  template <>                                                                                            \
+  inline const FixedApi<T, N>& fixedApi<T, N>() {                                                        \
+    static const FixedApi<T, N> api{VECTOR_COMMON_API(Vector##N##S),                                     \
+                                    &CSharp_Tamrel_Vector##N##S##_CreateUniform,                         \
+                                    &CSharp_Tamrel_new_Vector##N##S##__SWIG_0,                           \
+                                    &CSharp_Tamrel_new_Vector##N##S##__SWIG_1,                           \
+                                    &CSharp_Tamrel_new_Vector##N##S##__SWIG_2,                           \
+                                    &CSharp_Tamrel_new_Vector##N##S##__SWIG_3,                           \
+                                    &CSharp_Tamrel_Vector##N##S##_InternalLess,                          \
+                                    &CSharp_Tamrel_Vector##N##S##_InternalLessEqual,                     \
+                                    &CSharp_Tamrel_Vector##N##S##_InternalGreater,                       \
+                                    &CSharp_Tamrel_Vector##N##S##_InternalGreaterEqual,                  \
+                                    "tamrel::Vector< " TEXT "," #N " >",                                 \
+                                    "tamrel::VectorX< tamrel::Vector< " TEXT "," #N " >::ValueType >"}; \
+    return api;                                                                                          \
+  }
+#define VECTOR_APIS(S, T, TEXT)                                                                  \
+  template <>                                                                                   \
+  inline const DynamicApi<T>& dynamicApi<T>() {                                                 \
+    static const DynamicApi<T> api{VECTOR_COMMON_API(VectorX##S),                               \
+                                   &CSharp_Tamrel_VectorX##S##_CreateUniform,                   \
+                                   &CSharp_Tamrel_new_VectorX##S##__SWIG_0,                     \
+                                   &CSharp_Tamrel_new_VectorX##S##__SWIG_1,                     \
+                                   &CSharp_Tamrel_new_VectorX##S##__SWIG_2,                     \
+                                   &CSharp_Tamrel_VectorX##S##_InternalNotEqual,                \
+                                   "tamrel::VectorX< " TEXT " >"};                              \
+    return api;                                                                                 \
+  }                                                                                             \
+  VECTOR_FIXED_API(S, T, TEXT, 2) VECTOR_FIXED_API(S, T, TEXT, 3) VECTOR_FIXED_API(S, T, TEXT, 4)
+VECTOR_ELEMENT_TYPES(VECTOR_APIS)
+#undef VECTOR_APIS
+#undef VECTOR_FIXED_API
+#undef VECTOR_COMMON_API
+
+}  // namespace vectors
+
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+namespace vectors {
+
+// Values that must cross the boundary unchanged: the limits of T and, for floating-point T,
+// negative zero, a subnormal, the infinities and a NaN with a payload.
+template <class T>
+std::vector<T> extremes() {
+  using L = std::numeric_limits<T>;
+  std::vector<T> values = {L::lowest(), L::max(), T(0), T(1)};
+  if constexpr (!std::is_integral<T>::value) {
+    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+    const Bits nan = sizeof(T) == 4 ? Bits(0x7FC01234u) : Bits(0x7FF8000000001234ull);
+    T payload;
+    std::memcpy(&payload, &nan, sizeof payload);
+    values.insert(values.end(), {T(-0.0), L::denorm_min(), L::infinity(), -L::infinity(), payload});
+  }
+  return values;
+}
+
+template <class T>
+bool sameBits(T a, T b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace vectors
