@@ -1,0 +1,441 @@
+// The metadata tree, its iterators, the path helper and the factory, through the C ABI.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <tamrel/Metadata.h>
+#include <tamrel/Variant.h>
+
+#include "Caller.h"
+
+extern "C" {
+void* CSharp_Tamrel_new_MetadataNode__SWIG_0(const char*, void*);
+void* CSharp_Tamrel_new_MetadataNode__SWIG_1(void*);
+void CSharp_Tamrel_delete_MetadataNode(void*);
+void* CSharp_Tamrel_MetadataNode_GetKey(void*);
+void* CSharp_Tamrel_MetadataNode_GetValue(void*);
+uint32_t CSharp_Tamrel_MetadataNode_GetChildCount(void*);
+uint32_t CSharp_Tamrel_MetadataNode_HasChild(void*, const char*);
+void* CSharp_Tamrel_MetadataNode_Child__SWIG_0(void*, const char*);
+void CSharp_Tamrel_MetadataNode_AddChild(void*, void*);
+void CSharp_Tamrel_MetadataNode_RemoveChild(void*, const char*);
+void* CSharp_Tamrel_MetadataNode_Begin__SWIG_0(void*);
+void* CSharp_Tamrel_MetadataNode_End__SWIG_0(void*);
+void* CSharp_Tamrel_MetadataNode_ToString(void*);
+void* CSharp_Tamrel_MetadataNode_PrettyPrint(void*, void*);
+void* CSharp_Tamrel_MetadataNode_Clone(void*);
+void* CSharp_Tamrel_MetadataNode_DeepClone(void*);
+uint32_t CSharp_Tamrel_MetadataNodeIterator_Next(void*);
+void* CSharp_Tamrel_MetadataNodeIterator_Value(void*);
+void* CSharp_Tamrel_MetadataNodeIterator___ref__(void*);
+void* CSharp_Tamrel_MetadataNodeIterator___deref__(void*);
+uint32_t CSharp_Tamrel_MetadataNodeIterator_InternalEqual(void*, void*);
+void CSharp_Tamrel_delete_MetadataNodeIterator(void*);
+uint32_t CSharp_Tamrel_ConstMetadataNodeIterator_Next(void*);
+void* CSharp_Tamrel_ConstMetadataNodeIterator_Value(void*);
+void* CSharp_Tamrel_ConstMetadataNodeIterator___ref__(void*);
+void* CSharp_Tamrel_ConstMetadataNodeIterator___deref__(void*);
+void CSharp_Tamrel_delete_ConstMetadataNodeIterator(void*);
+void* CSharp_Tamrel_MetadataNodeHelper_GetNode(void*, const char*);
+uint32_t CSharp_Tamrel_MetadataNodeHelper_Exists(void*, const char*);
+void* CSharp_Tamrel_MetadataNodeHelper_CreatePath(void*, const char*, void*);
+void* CSharp_Tamrel_new_MetadataNodeHelper();
+void CSharp_Tamrel_delete_MetadataNodeHelper(void*);
+void* CSharp_Tamrel_MetadataNodeFactory_Create(const char*, void*);
+void CSharp_Tamrel_delete_MetadataNodeFactory(void*);
+
+void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_6(int32_t);
+void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_10(const char*);
+void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_13(const uint16_t*, uint32_t);
+int32_t CSharp_Tamrel_VariantDataValueConverter_ToInt32__SWIG_0(void*);
+void* CSharp_Tamrel_VariantDataValue_Raw(void*);
+void CSharp_Tamrel_delete_VariantDataValue(void*);
+}
+
+namespace {
+
+using caller::Error;
+using tamrel::MetadataNode;
+using tamrel::VariantDataValue;
+
+// The object a shared handle holds.
+template <class T = MetadataNode>
+const void* object(void* handle) {
+  return static_cast<std::shared_ptr<T>*>(handle)->get();
+}
+
+// A handle a wrapper must never read.
+void* const kNeverRead = reinterpret_cast<void*>(uintptr_t(8));
+
+class Metadata : public Caller {
+ protected:
+  void TearDown() override {
+    for (void* h : nodes_) CSharp_Tamrel_delete_MetadataNode(h);
+    for (void* h : values_) CSharp_Tamrel_delete_VariantDataValue(h);
+    Caller::TearDown();
+  }
+  // Handles freed by the fixture.
+  void* Node(const char* key, void* value = nullptr) {
+    void* node = CSharp_Tamrel_new_MetadataNode__SWIG_0(key, value);
+    EXPECT_NE(node, nullptr) << key;
+    return Keep(node);
+  }
+  void* Keep(void* node) {
+    nodes_.push_back(node);
+    return node;
+  }
+  void* Value(void* value) {
+    values_.push_back(value);
+    return value;
+  }
+  void* Int(int32_t x) { return Value(CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_6(x)); }
+  void* Child(void* parent, const char* key, void* value = nullptr) {
+    void* child = Node(key, value);
+    CSharp_Tamrel_MetadataNode_AddChild(parent, child);
+    return child;
+  }
+  std::string Key(void* node) { return Take(CSharp_Tamrel_MetadataNode_GetKey(node)); }
+  // The key of a node result, which is then freed.
+  std::string KeyOf(void* result) {
+    if (!result) return "<null>";
+    std::string key = Key(result);
+    CSharp_Tamrel_delete_MetadataNode(result);
+    return key;
+  }
+  // The children's keys, walking from Begin to End with InternalEqual and Next; each step reads
+  // the node through one of the three accessors in turn.
+  std::string Walk(void* node) {
+    void* it = CSharp_Tamrel_MetadataNode_Begin__SWIG_0(node);
+    void* end = CSharp_Tamrel_MetadataNode_End__SWIG_0(node);
+    void* (*const read[])(void*) = {&CSharp_Tamrel_MetadataNodeIterator_Value,
+                                   &CSharp_Tamrel_MetadataNodeIterator___ref__,
+                                   &CSharp_Tamrel_MetadataNodeIterator___deref__};
+    std::string keys;
+    for (int i = 0; !CSharp_Tamrel_MetadataNodeIterator_InternalEqual(it, end); ++i) {
+      keys += KeyOf(read[i % 3](it)) + ";";
+      CSharp_Tamrel_MetadataNodeIterator_Next(it);
+    }
+    CSharp_Tamrel_delete_MetadataNodeIterator(it);
+    CSharp_Tamrel_delete_MetadataNodeIterator(end);
+    return keys;
+  }
+  // A small tree:  root=7 { name="probe", size=[3, 4], empty { leaf } }
+  void* SmallTree() {
+    void* root = Node("root", Int(7));
+    Child(root, "name", Value(CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_10("probe")));
+    const uint16_t size[] = {3, 4};
+    Child(root, "size", Value(CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_13(size, 2)));
+    Child(Child(root, "empty"), "leaf");
+    return root;
+  }
+
+ private:
+  std::vector<void*> nodes_, values_;
+};
+
+TEST_F(Metadata, NodeHoldsKeyAndTheCallersValueObject) {
+  void* value = Int(42);
+  void* node = Node("gain", value);
+  EXPECT_EQ(Key(node), "gain");
+  void* got = CSharp_Tamrel_MetadataNode_GetValue(node);
+  ASSERT_NE(got, nullptr);
+  EXPECT_NE(got, value);
+  EXPECT_EQ(object<VariantDataValue>(got), object<VariantDataValue>(value));
+  CSharp_Tamrel_delete_VariantDataValue(got);
+  // The caller's handle stays usable alongside the node's reference.
+  EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToInt32__SWIG_0(value), 42);
+
+  void* bare = Node("bare");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_GetValue(bare), nullptr);
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_GetChildCount(bare), 0u);
+}
+
+TEST_F(Metadata, ConstructionErrors) {
+  // A null key is reported before the value is looked at.
+  EXPECT_EQ(CSharp_Tamrel_new_MetadataNode__SWIG_0(nullptr, kNeverRead), nullptr);
+  ExpectNull("null string");
+  for (const char* key : {"", "a/b", "/"}) {
+    EXPECT_EQ(CSharp_Tamrel_new_MetadataNode__SWIG_0(key, nullptr), nullptr);
+    ExpectInvalid(std::string("invalid key \"") + key + "\"");
+  }
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeFactory_Create(nullptr, kNeverRead), nullptr);
+  ExpectNull("null string");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeFactory_Create("x/", nullptr), nullptr);
+  ExpectInvalid("invalid key \"x/\"");
+
+  EXPECT_EQ(CSharp_Tamrel_new_MetadataNode__SWIG_1(nullptr), nullptr);
+  ExpectNull("tamrel::MetadataNode const & reference is null");
+  std::shared_ptr<MetadataNode> empty;
+  EXPECT_EQ(CSharp_Tamrel_new_MetadataNode__SWIG_1(&empty), nullptr);
+  ExpectNull("tamrel::MetadataNode const & reference is null");
+}
+
+TEST_F(Metadata, CopyIsANewNodeSharingValueAndChildren) {
+  void* value = Int(1);
+  void* original = CSharp_Tamrel_new_MetadataNode__SWIG_0("a", value);
+  void* child = Child(original, "c");
+  void* copy = Keep(CSharp_Tamrel_new_MetadataNode__SWIG_1(original));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(object(copy), object(original));
+  CSharp_Tamrel_delete_MetadataNode(original);
+  EXPECT_EQ(Key(copy), "a");
+  void* got = CSharp_Tamrel_MetadataNode_GetValue(copy);
+  EXPECT_EQ(object<VariantDataValue>(got), object<VariantDataValue>(value));
+  CSharp_Tamrel_delete_VariantDataValue(got);
+  void* shared = CSharp_Tamrel_MetadataNode_Child__SWIG_0(copy, "c");
+  EXPECT_EQ(object(shared), object(child));
+  CSharp_Tamrel_delete_MetadataNode(shared);
+
+  void* factoryMade = Keep(CSharp_Tamrel_MetadataNodeFactory_Create("f", value));
+  EXPECT_EQ(Key(factoryMade), "f");
+  got = CSharp_Tamrel_MetadataNode_GetValue(factoryMade);
+  EXPECT_EQ(object<VariantDataValue>(got), object<VariantDataValue>(value));
+  CSharp_Tamrel_delete_VariantDataValue(got);
+}
+
+TEST_F(Metadata, ChildrenByName) {
+  void* root = Node("root");
+  void* a = Child(root, "a");
+  Child(root, "b");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_GetChildCount(root), 2u);
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_HasChild(root, "a"), 1u);
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_HasChild(root, "c"), 0u);
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_HasChild(root, ""), 0u);
+  void* found = CSharp_Tamrel_MetadataNode_Child__SWIG_0(root, "a");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(object(found), object(a));
+  CSharp_Tamrel_delete_MetadataNode(found);
+
+  CSharp_Tamrel_MetadataNode_RemoveChild(root, "a");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_GetChildCount(root), 1u);
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_HasChild(root, "a"), 0u);
+  // The removed child lives on in the caller's handle.
+  EXPECT_EQ(Key(a), "a");
+  ExpectNoReport();
+}
+
+TEST_F(Metadata, ChildErrors) {
+  void* root = Node("root");
+  void* a = Child(root, "a");
+  void* twin = Node("a");
+
+  // The look-up reports with the fixed text, not the library's message.
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_Child__SWIG_0(root, "zz"), nullptr);
+  ExpectError(Error::Application, "C++ tamrel::Error exception thrown");
+
+  CSharp_Tamrel_MetadataNode_AddChild(root, twin);
+  ExpectInvalid("duplicate key \"a\"");
+  CSharp_Tamrel_MetadataNode_AddChild(root, nullptr);
+  ExpectInvalid("child is null");
+  CSharp_Tamrel_MetadataNode_AddChild(root, root);
+  ExpectInvalid("node \"root\" holds \"root\"");
+  CSharp_Tamrel_MetadataNode_AddChild(a, root);
+  ExpectInvalid("node \"root\" holds \"a\"");
+  CSharp_Tamrel_MetadataNode_RemoveChild(root, "zz");
+  ExpectInvalid("no child \"zz\"");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_GetChildCount(root), 1u);
+
+  // Null names are reported as such, the fixed-text look-up included.
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_HasChild(root, nullptr), 0u);
+  ExpectNull("null string");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_Child__SWIG_0(root, nullptr), nullptr);
+  ExpectNull("null string");
+  CSharp_Tamrel_MetadataNode_RemoveChild(root, nullptr);
+  ExpectNull("null string");
+}
+
+TEST_F(Metadata, IteratorsWalkChildrenInInsertionOrder) {
+  void* root = Node("root");
+  for (const char* key : {"z", "a", "m"}) Child(root, key);
+  EXPECT_EQ(Walk(root), "z;a;m;");
+
+  // The other walk: Next on one iterator until it reports the end.
+  void* it = CSharp_Tamrel_MetadataNode_Begin__SWIG_0(root);
+  std::string keys;
+  do keys += KeyOf(CSharp_Tamrel_MetadataNodeIterator_Value(it)) + ";";
+  while (CSharp_Tamrel_MetadataNodeIterator_Next(it));
+  EXPECT_EQ(keys, "z;a;m;");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeIterator_Value(it), nullptr);
+  ExpectInvalid("iterator is past the last child");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeIterator_Next(it), 0u);
+  CSharp_Tamrel_delete_MetadataNodeIterator(it);
+
+  void* leaf = Node("leaf");
+  EXPECT_EQ(Walk(leaf), "");
+  void* begin = CSharp_Tamrel_MetadataNode_Begin__SWIG_0(leaf);
+  void* rootBegin = CSharp_Tamrel_MetadataNode_Begin__SWIG_0(root);
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeIterator_InternalEqual(begin, rootBegin), 0u);
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeIterator___ref__(begin), nullptr);
+  ExpectInvalid("iterator is past the last child");
+  CSharp_Tamrel_delete_MetadataNodeIterator(begin);
+  CSharp_Tamrel_delete_MetadataNodeIterator(rootBegin);
+}
+
+TEST_F(Metadata, IteratorOutlivesTheNodesHandle) {
+  void* root = CSharp_Tamrel_new_MetadataNode__SWIG_0("root", nullptr);
+  Child(root, "only");
+  void* it = CSharp_Tamrel_MetadataNode_Begin__SWIG_0(root);
+  CSharp_Tamrel_delete_MetadataNode(root);
+  EXPECT_EQ(KeyOf(CSharp_Tamrel_MetadataNodeIterator___deref__(it)), "only");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeIterator_Next(it), 0u);
+  CSharp_Tamrel_delete_MetadataNodeIterator(it);
+}
+
+TEST_F(Metadata, IteratorEqualityChecksLeftThenRight) {
+  void* root = Node("root");
+  void* it = CSharp_Tamrel_MetadataNode_Begin__SWIG_0(root);
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeIterator_InternalEqual(nullptr, nullptr), 0u);
+  ExpectNull("tamrel::MetadataNodeIterator & is null");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeIterator_InternalEqual(nullptr, it), 0u);
+  ExpectNull("tamrel::MetadataNodeIterator & is null");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeIterator_InternalEqual(it, nullptr), 0u);
+  ExpectNull("tamrel::MetadataNodeIterator const & is null");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeIterator_InternalEqual(it, it), 1u);
+  CSharp_Tamrel_delete_MetadataNodeIterator(it);
+}
+
+TEST_F(Metadata, ConstIteratorWalksAConstNode) {
+  void* root = Node("root");
+  for (const char* key : {"x", "y"}) Child(root, key);
+  const MetadataNode& node = *static_cast<std::shared_ptr<MetadataNode>*>(root)->get();
+  void* it = new tamrel::ConstMetadataNodeIterator(node.begin());
+  EXPECT_EQ(KeyOf(CSharp_Tamrel_ConstMetadataNodeIterator_Value(it)), "x");
+  EXPECT_EQ(KeyOf(CSharp_Tamrel_ConstMetadataNodeIterator___ref__(it)), "x");
+  EXPECT_EQ(CSharp_Tamrel_ConstMetadataNodeIterator_Next(it), 1u);
+  EXPECT_EQ(KeyOf(CSharp_Tamrel_ConstMetadataNodeIterator___deref__(it)), "y");
+  EXPECT_EQ(CSharp_Tamrel_ConstMetadataNodeIterator_Next(it), 0u);
+  EXPECT_EQ(CSharp_Tamrel_ConstMetadataNodeIterator_Value(it), nullptr);
+  ExpectInvalid("iterator is past the last child");
+  CSharp_Tamrel_delete_ConstMetadataNodeIterator(it);
+}
+
+TEST_F(Metadata, PrintsASmallTree) {
+  void* root = SmallTree();
+  EXPECT_EQ(Take(CSharp_Tamrel_MetadataNode_ToString(root)), "root=7{name=probe,size=[3, 4],empty{leaf}}");
+
+  tamrel::PrettyPrintOptions options;
+  EXPECT_EQ(Take(CSharp_Tamrel_MetadataNode_PrettyPrint(root, &options)),
+            "root: 7\n"
+            "  name: probe\n"
+            "  size: [3, 4]\n"
+            "  empty\n"
+            "    leaf\n");
+  options.indent = 4;
+  options.maxDepth = 1;
+  options.showValues = false;
+  EXPECT_EQ(Take(CSharp_Tamrel_MetadataNode_PrettyPrint(root, &options)),
+            "root\n"
+            "    name\n"
+            "    size\n"
+            "    empty\n");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_PrettyPrint(root, nullptr), nullptr);
+  ExpectNull("PrettyPrintOptions const & is null");
+}
+
+TEST_F(Metadata, DeepCloneIsIndependentAndCloneIsNot) {
+  void* root = SmallTree();
+  void* deep = Keep(CSharp_Tamrel_MetadataNode_DeepClone(root));
+  void* shallow = Keep(CSharp_Tamrel_MetadataNode_Clone(root));
+  ASSERT_NE(deep, nullptr);
+  ASSERT_NE(shallow, nullptr);
+  const std::string printed = "root=7{name=probe,size=[3, 4],empty{leaf}}";
+  EXPECT_EQ(Take(CSharp_Tamrel_MetadataNode_ToString(deep)), printed);
+
+  // Change the original below the root: its value and a grandchild.
+  void* value = CSharp_Tamrel_MetadataNode_GetValue(root);
+  *static_cast<int32_t*>(CSharp_Tamrel_VariantDataValue_Raw(value)) = 8;
+  CSharp_Tamrel_delete_VariantDataValue(value);
+  void* empty = CSharp_Tamrel_MetadataNode_Child__SWIG_0(root, "empty");
+  Child(empty, "new");
+  CSharp_Tamrel_delete_MetadataNode(empty);
+
+  EXPECT_EQ(Take(CSharp_Tamrel_MetadataNode_ToString(deep)), printed);
+  EXPECT_EQ(Take(CSharp_Tamrel_MetadataNode_ToString(shallow)), "root=8{name=probe,size=[3, 4],empty{leaf,new}}");
+
+  // The shallow clone's own list of children is its own.
+  Child(shallow, "extra");
+  CSharp_Tamrel_MetadataNode_RemoveChild(root, "name");
+  EXPECT_EQ(Walk(shallow), "name;size;empty;extra;");
+  EXPECT_EQ(Walk(root), "size;empty;");
+  EXPECT_EQ(Walk(deep), "name;size;empty;");
+}
+
+TEST_F(Metadata, PathsThroughTheHelper) {
+  void* root = Node("root");
+  Child(root, "a");
+  void* v = Int(5);
+  void* made = Keep(CSharp_Tamrel_MetadataNodeHelper_CreatePath(root, "a/b/c", v));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(Key(made), "c");
+
+  void* found = CSharp_Tamrel_MetadataNodeHelper_GetNode(root, "a/b/c");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(object(found), object(made));
+  void* got = CSharp_Tamrel_MetadataNode_GetValue(found);
+  EXPECT_EQ(object<VariantDataValue>(got), object<VariantDataValue>(v));
+  CSharp_Tamrel_delete_VariantDataValue(got);
+  CSharp_Tamrel_delete_MetadataNode(found);
+
+  // The nodes on the way were made without values; the last value is replaced.
+  void* b = CSharp_Tamrel_MetadataNodeHelper_GetNode(root, "a/b");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_GetValue(b), nullptr);
+  CSharp_Tamrel_delete_MetadataNode(b);
+  void* again = CSharp_Tamrel_MetadataNodeHelper_CreatePath(root, "a/b/c", nullptr);
+  EXPECT_EQ(object(again), object(made));
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_GetValue(made), nullptr);
+  CSharp_Tamrel_delete_MetadataNode(again);
+
+  struct Case {
+    const char* path;
+    uint32_t exists;
+  } cases[] = {{"a", 1}, {"a/b/c", 1}, {"a/x", 0}, {"a/b/c/d", 0}, {"root", 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CSharp_Tamrel_MetadataNodeHelper_Exists(root, c.path), c.exists) << c.path;
+    void* node = CSharp_Tamrel_MetadataNodeHelper_GetNode(root, c.path);
+    EXPECT_EQ(node != nullptr, c.exists != 0) << c.path;
+    CSharp_Tamrel_delete_MetadataNode(node);
+  }
+  ExpectNoReport();
+}
+
+TEST_F(Metadata, HelperErrors) {
+  void* root = Node("root");
+  // An empty root: the library refuses it, or answers false.
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeHelper_GetNode(nullptr, "a"), nullptr);
+  ExpectInvalid("root is null");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeHelper_CreatePath(nullptr, "a", nullptr), nullptr);
+  ExpectInvalid("root is null");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeHelper_Exists(nullptr, "a"), 0u);
+  ExpectNoReport();
+
+  for (const char* path : {"", "a//b", "/a", "a/"}) {
+    EXPECT_EQ(CSharp_Tamrel_MetadataNodeHelper_GetNode(root, path), nullptr);
+    ExpectInvalid(std::string("invalid path \"") + path + "\"");
+    EXPECT_EQ(CSharp_Tamrel_MetadataNodeHelper_CreatePath(root, path, nullptr), nullptr);
+    ExpectInvalid(std::string("invalid path \"") + path + "\"");
+    EXPECT_EQ(CSharp_Tamrel_MetadataNodeHelper_Exists(root, path), 0u);
+  }
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_GetChildCount(root), 0u);
+
+  // A null path is reported; the value after it is not looked at.
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeHelper_GetNode(root, nullptr), nullptr);
+  ExpectNull("null string");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeHelper_Exists(root, nullptr), 0u);
+  ExpectNull("null string");
+  EXPECT_EQ(CSharp_Tamrel_MetadataNodeHelper_CreatePath(root, nullptr, kNeverRead), nullptr);
+  ExpectNull("null string");
+}
+
+TEST_F(Metadata, StaticOnlyHandlesAndNullDeletes) {
+  void* helper = CSharp_Tamrel_new_MetadataNodeHelper();
+  EXPECT_NE(helper, nullptr);
+  CSharp_Tamrel_delete_MetadataNodeHelper(helper);
+  CSharp_Tamrel_delete_MetadataNodeHelper(nullptr);
+  CSharp_Tamrel_delete_MetadataNodeFactory(nullptr);
+  CSharp_Tamrel_delete_MetadataNode(nullptr);
+  CSharp_Tamrel_delete_MetadataNodeIterator(nullptr);
+  CSharp_Tamrel_delete_ConstMetadataNodeIterator(nullptr);
+}
+
+}  // namespace
