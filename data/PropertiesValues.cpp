@@ -1,0 +1,268 @@
+// Spatial directions, spatial calibration and image information: value handles.
+#include <tamrel/ImageProperties.h>
+
+#include "Runtime.h"
+
+using tamrel::DataType;
+using tamrel::ImageInfoProperty;
+using tamrel::ImageInterpretation;
+using tamrel::ImageType;
+using tamrel::SpatialCalibrationProperty;
+using tamrel::SpatialDirections;
+using tamrel::Vector2d;
+using tamrel::Vector3d;
+
+namespace {
+constexpr const char* kVector3d = "tamrel::Vector3d";
+constexpr const char* kVector2d = "tamrel::Vector2d";
+constexpr const char* kImageType = "tamrel::ImageType";
+constexpr const char* kDataType = "tamrel::DataType";
+constexpr const char* kDirections = "tamrel::SpatialDirections";
+constexpr const char* kCalibration = "tamrel::SpatialCalibrationProperty";
+constexpr const char* kImageInfo = "tamrel::ImageInfoProperty";
+
+ImageInterpretation interpretation(int32_t value) noexcept { return static_cast<ImageInterpretation>(value); }
+
+// operator== of a value class: the left operand by reference, the right one by const reference.
+template <class T>
+uint32_t equal(void* left, void* right, const char* type) {
+  return tw::call<tw::Standard>([&] {
+    T& l = tw::ref<T>(left, type);
+    const T& r = tw::cref<T>(right, type);
+    return tw::flag(l == r);
+  });
+}
+}  // namespace
+
+// ---- tamrel::SpatialDirections -------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_new_SpatialDirections__SWIG_0() {
+  return tw::call<tw::Standard>([]() -> void* { return new SpatialDirections(); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_SpatialDirections__SWIG_1(void* column, void* row) {
+  return tw::call<tw::Standard>([&]() -> void* {
+    const Vector3d& c = tw::cref<Vector3d>(column, kVector3d);
+    const Vector3d& r = tw::cref<Vector3d>(row, kVector3d);
+    return new SpatialDirections(c, r);
+  });
+}
+
+// A member-by-member copy: nothing but the allocation can fail.
+TW_EXPORT void* CSharp_Tamrel_new_SpatialDirections__SWIG_2(void* other) {
+  return tw::call<tw::Standard>([&] { return tw::value(tw::cref<SpatialDirections>(other, kDirections)); });
+}
+
+// The three member reads call nothing; the guard only keeps an exhausted heap from unwinding.
+#define TW_DIRECTION_GETTER(NAME, MEMBER)                                                   \
+  TW_EXPORT void* CSharp_Tamrel_SpatialDirections_Get##NAME(void* self) {                   \
+    return tw::call<tw::Standard>([&] { return tw::value(tw::self<SpatialDirections>(self).MEMBER); }); \
+  }
+TW_DIRECTION_GETTER(ColumnDirection, columnDirection)
+TW_DIRECTION_GETTER(RowDirection, rowDirection)
+TW_DIRECTION_GETTER(SliceDirection, sliceDirection)
+#undef TW_DIRECTION_GETTER
+
+TW_EXPORT void* CSharp_Tamrel_SpatialDirections_ToString(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::string(tw::self<SpatialDirections>(self).toString()); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_SpatialDirections_InternalEqual(void* left, void* right) {
+  return equal<SpatialDirections>(left, right, kDirections);
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_SpatialDirections(void* self) { tw::destroy<SpatialDirections>(self); }
+
+// ---- tamrel::SpatialCalibrationProperty ----------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_0() {
+  return tw::call<tw::Standard>([]() -> void* { return new SpatialCalibrationProperty(); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_1(void* origin) {
+  return tw::call<tw::Standard>([&]() -> void* {
+    return new SpatialCalibrationProperty(tw::cref<Vector3d>(origin, kVector3d));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_2(void* origin, void* spacing) {
+  return tw::call<tw::Standard>([&]() -> void* {
+    const Vector3d& o = tw::cref<Vector3d>(origin, kVector3d);
+    const Vector3d& s = tw::cref<Vector3d>(spacing, kVector3d);
+    return new SpatialCalibrationProperty(o, s);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_3(void* origin, void* spacing,
+                                                                    void* directions) {
+  return tw::call<tw::Standard>([&]() -> void* {
+    const Vector3d& o = tw::cref<Vector3d>(origin, kVector3d);
+    const Vector3d& s = tw::cref<Vector3d>(spacing, kVector3d);
+    const SpatialDirections& d = tw::cref<SpatialDirections>(directions, kDirections);
+    return new SpatialCalibrationProperty(o, s, d);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_4(void* origin, void* spacing,
+                                                                    void* directions, const char* unit) {
+  return tw::call<tw::Standard>([&]() -> void* {
+    const Vector3d& o = tw::cref<Vector3d>(origin, kVector3d);
+    const Vector3d& s = tw::cref<Vector3d>(spacing, kVector3d);
+    const SpatialDirections& d = tw::cref<SpatialDirections>(directions, kDirections);
+    const std::string u = tw::str(unit);
+    return new SpatialCalibrationProperty(o, s, d, u);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_5(void* other) {
+  return tw::call<tw::Standard>([&]() -> void* {
+    return new SpatialCalibrationProperty(tw::cref<SpatialCalibrationProperty>(other, kCalibration));
+  });
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_SpatialCalibrationProperty(void* self) {
+  tw::destroy<SpatialCalibrationProperty>(self);
+}
+
+TW_EXPORT void* CSharp_Tamrel_SpatialCalibrationProperty_GetOrigin(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::value(tw::self<SpatialCalibrationProperty>(self).origin()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_SpatialCalibrationProperty_GetSpacing(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::value(tw::self<SpatialCalibrationProperty>(self).spacing()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_SpatialCalibrationProperty_GetDirections(void* self) {
+  return tw::call<tw::Standard>(
+      [&] { return tw::value(tw::self<SpatialCalibrationProperty>(self).directions()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_SpatialCalibrationProperty_GetUnit(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::string(tw::self<SpatialCalibrationProperty>(self).unit()); });
+}
+
+TW_EXPORT void CSharp_Tamrel_SpatialCalibrationProperty_SetOrigin(void* self, void* origin) {
+  tw::call<tw::Standard>(
+      [&] { tw::self<SpatialCalibrationProperty>(self).setOrigin(tw::cref<Vector3d>(origin, kVector3d)); });
+}
+
+TW_EXPORT void CSharp_Tamrel_SpatialCalibrationProperty_SetSpacing(void* self, void* spacing) {
+  tw::call<tw::Standard>(
+      [&] { tw::self<SpatialCalibrationProperty>(self).setSpacing(tw::cref<Vector3d>(spacing, kVector3d)); });
+}
+
+TW_EXPORT void CSharp_Tamrel_SpatialCalibrationProperty_SetDirections(void* self, void* directions) {
+  tw::call<tw::Standard>([&] {
+    tw::self<SpatialCalibrationProperty>(self).setDirections(tw::cref<SpatialDirections>(directions, kDirections));
+  });
+}
+
+TW_EXPORT void CSharp_Tamrel_SpatialCalibrationProperty_SetUnit(void* self, const char* unit) {
+  tw::call<tw::Standard>([&] { tw::self<SpatialCalibrationProperty>(self).setUnit(tw::str(unit)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_SpatialCalibrationProperty_ToString(void* self) {
+  return tw::call<tw::Standard>(
+      [&] { return tw::string(tw::self<SpatialCalibrationProperty>(self).toString()); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_SpatialCalibrationProperty_InternalEqual(void* left, void* right) {
+  return equal<SpatialCalibrationProperty>(left, right, kCalibration);
+}
+
+// ---- tamrel::ImageInfoProperty -------------------------------------------------------------
+
+TW_EXPORT uint32_t CSharp_Tamrel_ImageInfoProperty_ChannelCount(int32_t value) {
+  return tw::call<tw::Standard>(
+      [&] { return tw::size_out(ImageInfoProperty::channelCount(interpretation(value))); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_0(void* axes, int32_t value, uint32_t alpha,
+                                                           uint32_t bitDepth, void* range) {
+  return tw::call<tw::Standard>([&]() -> void* {
+    const ImageType a = tw::val<ImageType>(axes, kImageType);
+    const Vector2d& r = tw::cref<Vector2d>(range, kVector2d);
+    return new ImageInfoProperty(a, interpretation(value), tw::truth(alpha), bitDepth, r);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_1(void* axes, int32_t value, uint32_t alpha,
+                                                           void* type) {
+  return tw::call<tw::Standard>([&]() -> void* {
+    const ImageType a = tw::val<ImageType>(axes, kImageType);
+    const DataType t = tw::val<DataType>(type, kDataType);
+    return new ImageInfoProperty(a, interpretation(value), tw::truth(alpha), t);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_2(void* type) {
+  return tw::call<tw::Standard>(
+      [&]() -> void* { return new ImageInfoProperty(tw::val<DataType>(type, kDataType)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_3(void* axes, void* type) {
+  return tw::call<tw::Standard>([&]() -> void* {
+    const ImageType a = tw::val<ImageType>(axes, kImageType);
+    const DataType t = tw::val<DataType>(type, kDataType);
+    return new ImageInfoProperty(a, t);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_4(void* other) {
+  return tw::call<tw::Standard>(
+      [&]() -> void* { return new ImageInfoProperty(tw::cref<ImageInfoProperty>(other, kImageInfo)); });
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_ImageInfoProperty(void* self) { tw::destroy<ImageInfoProperty>(self); }
+
+TW_EXPORT void* CSharp_Tamrel_ImageInfoProperty_GetAxesInterpretation(void* self) {
+  return tw::call<tw::Standard>(
+      [&] { return tw::value(tw::self<ImageInfoProperty>(self).axesInterpretation()); });
+}
+
+TW_EXPORT void CSharp_Tamrel_ImageInfoProperty_SetAxesInterpretation(void* self, void* axes) {
+  tw::call<tw::Standard>(
+      [&] { tw::self<ImageInfoProperty>(self).setAxesInterpretation(tw::val<ImageType>(axes, kImageType)); });
+}
+
+TW_EXPORT int32_t CSharp_Tamrel_ImageInfoProperty_GetInterpretation(void* self) {
+  return tw::call<tw::Standard>(
+      [&] { return static_cast<int32_t>(tw::self<ImageInfoProperty>(self).interpretation()); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_ImageInfoProperty_GetAlpha(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::flag(tw::self<ImageInfoProperty>(self).hasAlpha()); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_ImageInfoProperty_GetBitDepth(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<ImageInfoProperty>(self).bitDepth()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageInfoProperty_GetValueRange(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::value(tw::self<ImageInfoProperty>(self).valueRange()); });
+}
+
+TW_EXPORT void CSharp_Tamrel_ImageInfoProperty_SetInterpretation(void* self, int32_t value) {
+  tw::call<tw::Standard>([&] { tw::self<ImageInfoProperty>(self).setInterpretation(interpretation(value)); });
+}
+
+TW_EXPORT void CSharp_Tamrel_ImageInfoProperty_SetAlpha(void* self, uint32_t alpha) {
+  tw::call<tw::Standard>([&] { tw::self<ImageInfoProperty>(self).setAlpha(tw::truth(alpha)); });
+}
+
+TW_EXPORT void CSharp_Tamrel_ImageInfoProperty_SetBitDepth(void* self, uint32_t bitDepth) {
+  tw::call<tw::Standard>([&] { tw::self<ImageInfoProperty>(self).setBitDepth(bitDepth); });
+}
+
+TW_EXPORT void CSharp_Tamrel_ImageInfoProperty_SetValueRange(void* self, void* range) {
+  tw::call<tw::Standard>(
+      [&] { tw::self<ImageInfoProperty>(self).setValueRange(tw::cref<Vector2d>(range, kVector2d)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageInfoProperty_ToString(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::string(tw::self<ImageInfoProperty>(self).toString()); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_ImageInfoProperty_InternalEqual(void* left, void* right) {
+  return equal<ImageInfoProperty>(left, right, kImageInfo);
+}
