@@ -1,0 +1,87 @@
+// The ten n-dimensional arrays tamrel::ArrayX<T>: one body per operation, stamped once per alias.
+#include <tamrel/Array.h>
+
+#include "Runtime.h"
+
+using tamrel::Indexer;
+using tamrel::VectorXu64;
+
+namespace {
+
+const VectorXu64& vec(const void* handle) { return tw::cref<VectorXu64>(handle, "tamrel::VectorXu64"); }
+
+template <class T>
+struct ArrayExports {
+  using Array = tamrel::ArrayX<T>;
+
+  static void* fromShape(void* shape) {
+    return tw::call<tw::Standard>([&] { return tw::value(Array(vec(shape))); });
+  }
+  static void* fromIndexer(void* indexer) {
+    return tw::call<tw::Standard>(
+        [&] { return tw::value(Array(tw::cref<Indexer>(indexer, "tamrel::Indexer"))); });
+  }
+  static void* copy(void* other, const char* type) {
+    return tw::call<tw::Standard>([&] { return tw::value(tw::cref<Array>(other, type)); });
+  }
+  static uint32_t dimensionCount(void* self) {
+    return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<Array>(self).dimensionCount()); });
+  }
+  static void* shape(void* self) {
+    return tw::call<tw::Standard>([&] { return tw::value(tw::self<Array>(self).shape()); });
+  }
+  static T at(void* self, void* index) {
+    return tw::call<tw::Standard>([&] { return tw::self<Array>(self).at(vec(index)); });
+  }
+  static void setAt(void* self, void* index, T value) {
+    tw::call<tw::Standard>([&] { tw::self<Array>(self).setAt(vec(index), value); });
+  }
+  static void reshape(void* self, void* shape) {
+    tw::call<tw::Standard>([&] { tw::self<Array>(self).reshape(vec(shape)); });
+  }
+  static void* toString(void* self) {
+    return tw::call<tw::Standard>([&] { return tw::string(tw::self<Array>(self).toString()); });
+  }
+  static uint32_t equal(void* a, void* b, const char* type) {
+    return tw::call<tw::Standard>([&] {
+      const Array& first = tw::cref<Array>(a, type);
+      return tw::flag(first == tw::cref<Array>(b, type));
+    });
+  }
+};
+
+}  // namespace
+
+// The eleven exports of one alias; TEXT names the type in null-check messages.
+#define TW_ARRAY(ALIAS, T, TEXT)                                                                            \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0(void* shape) { return ArrayExports<T>::fromShape(shape); } \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* indexer) {                                       \
+    return ArrayExports<T>::fromIndexer(indexer);                                                          \
+  }                                                                                                         \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* other) { return ArrayExports<T>::copy(other, TEXT); } \
+  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) { tw::destroy<tamrel::ArrayX<T>>(self); }         \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_DimensionCount(void* self) {                                   \
+    return ArrayExports<T>::dimensionCount(self);                                                          \
+  }                                                                                                         \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Shape(void* self) { return ArrayExports<T>::shape(self); }        \
+  TW_EXPORT T CSharp_Tamrel_##ALIAS##_At(void* self, void* index) { return ArrayExports<T>::at(self, index); } \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_SetAt(void* self, void* index, T value) {                          \
+    ArrayExports<T>::setAt(self, index, value);                                                            \
+  }                                                                                                         \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_Reshape(void* self, void* shape) { ArrayExports<T>::reshape(self, shape); } \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) { return ArrayExports<T>::toString(self); }  \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* a, void* b) {                              \
+    return ArrayExports<T>::equal(a, b, TEXT);                                                             \
+  }
+
+TW_ARRAY(ArrayXu8, uint8_t, "tamrel::ArrayX< uint8_t >")
+TW_ARRAY(ArrayXi8, int8_t, "tamrel::ArrayX< int8_t >")
+TW_ARRAY(ArrayXu16, uint16_t, "tamrel::ArrayX< uint16_t >")
+TW_ARRAY(ArrayXi16, int16_t, "tamrel::ArrayX< int16_t >")
+TW_ARRAY(ArrayXu32, uint32_t, "tamrel::ArrayX< uint32_t >")
+TW_ARRAY(ArrayXi32, int32_t, "tamrel::ArrayX< int32_t >")
+TW_ARRAY(ArrayXu64, uint64_t, "tamrel::ArrayX< uint64_t >")
+TW_ARRAY(ArrayXi64, int64_t, "tamrel::ArrayX< int64_t >")
+TW_ARRAY(ArrayXf, float, "tamrel::ArrayX< float >")
+TW_ARRAY(ArrayXd, double, "tamrel::ArrayX< double >")
+#undef TW_ARRAY

@@ -1,0 +1,139 @@
+// Index layouts: tamrel::Indexer.
+#include <tamrel/Array.h>
+
+#include "Runtime.h"
+
+using tamrel::DataType;
+using tamrel::Indexer;
+using tamrel::MemoryLayout;
+using tamrel::VectorXu64;
+
+namespace {
+
+// The arguments, checked in the order an export names them.
+const VectorXu64& vec(const void* handle) { return tw::cref<VectorXu64>(handle, "tamrel::VectorXu64"); }
+DataType dtype(const void* handle) { return tw::val<DataType>(handle, "tamrel::DataType"); }
+MemoryLayout memory(int32_t layout) { return static_cast<MemoryLayout>(layout); }
+
+// A constructor export: the arguments are taken first, in order, then the indexer is made.
+template <class... A>
+void* make(const A&... args) {
+  return tw::value(Indexer(args...));
+}
+
+}  // namespace
+
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_0() {
+  return tw::call<tw::Standard>([] { return make(); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_1(void* shape, void* stride, void* layout) {
+  return tw::call<tw::Standard>([&] {
+    const auto& a = vec(shape);
+    const auto& b = vec(stride);
+    return make(a, b, vec(layout));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_2(void* shape, void* stride, int32_t memoryLayout) {
+  return tw::call<tw::Standard>([&] {
+    const auto& a = vec(shape);
+    return make(a, vec(stride), memory(memoryLayout));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_3(void* shape, void* stride) {
+  return tw::call<tw::Standard>([&] {
+    const auto& a = vec(shape);
+    return make(a, vec(stride));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_4(void* shape, int32_t memoryLayout) {
+  return tw::call<tw::Standard>([&] { return make(vec(shape), memory(memoryLayout)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_5(void* shape) {
+  return tw::call<tw::Standard>([&] { return make(vec(shape)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_6(void* shape, void* type) {
+  return tw::call<tw::Standard>([&] {
+    const auto& a = vec(shape);
+    return make(a, dtype(type));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_7(void* shape, void* type, int32_t memoryLayout) {
+  return tw::call<tw::Standard>([&] {
+    const auto& a = vec(shape);
+    return make(a, dtype(type), memory(memoryLayout));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_8(void* shape, void* type, void* stride) {
+  return tw::call<tw::Standard>([&] {
+    const auto& a = vec(shape);
+    const DataType t = dtype(type);
+    return make(a, t, vec(stride));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_9(void* shape, void* type, void* stride, void* layout) {
+  return tw::call<tw::Standard>([&] {
+    const auto& a = vec(shape);
+    const DataType t = dtype(type);
+    const auto& c = vec(stride);
+    return make(a, t, c, vec(layout));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_10(void* other) {
+  return tw::call<tw::Standard>([&] { return make(tw::cref<Indexer>(other, "tamrel::Indexer")); });
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_Indexer(void* self) { tw::destroy<Indexer>(self); }
+
+TW_EXPORT uint32_t CSharp_Tamrel_Indexer_DimensionCount(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<Indexer>(self).dimensionCount()); });
+}
+
+// The whole-vector getters copy the indexer's vector into a new handle; the per-dimension ones
+// return one entry.
+#define TW_INDEXER_VECTOR(NAME, MEMBER)                                                          \
+  TW_EXPORT void* CSharp_Tamrel_Indexer_##NAME##__SWIG_0(void* self) {                          \
+    return tw::call<tw::Standard>([&] { return tw::value(tw::self<Indexer>(self).MEMBER()); }); \
+  }                                                                                              \
+  TW_EXPORT uint32_t CSharp_Tamrel_Indexer_##NAME##__SWIG_1(void* self, uint32_t dimension) {   \
+    return tw::call<tw::Standard>(                                                               \
+        [&] { return tw::size_out(tw::self<Indexer>(self).MEMBER(size_t(dimension))); });       \
+  }
+TW_INDEXER_VECTOR(Shape, shape)
+TW_INDEXER_VECTOR(Stride, stride)
+TW_INDEXER_VECTOR(ByteStride, byteStride)
+TW_INDEXER_VECTOR(Layout, layout)
+#undef TW_INDEXER_VECTOR
+
+TW_EXPORT void* CSharp_Tamrel_Indexer_Dtype(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::value(tw::self<Indexer>(self).dtype()); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_Indexer_ElementCount(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<Indexer>(self).elementCount()); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_Indexer_ByteCount(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<Indexer>(self).byteCount()); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_Indexer_Offset(void* self, void* index) {
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<Indexer>(self).offset(vec(index))); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_Indexer_ByteOffset(void* self, void* index) {
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<Indexer>(self).byteOffset(vec(index))); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_Indexer_IsContinuous(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::flag(tw::self<Indexer>(self).isContinuous()); });
+}
