@@ -1,0 +1,230 @@
+// Regions of 64-bit coordinates: the dynamic-size RegionXu64 and the fixed-size Region2u64,
+// Region3u64, Region4u64. The operations the two kinds share have one body each.
+#include <tamrel/Region.h>
+
+#include "Runtime.h"
+
+using tamrel::RegionXu64;
+using tamrel::VectorXu64;
+
+namespace {
+
+// The bodies that both region kinds share. The type texts name the region, or the vector type
+// of a point, as the null-check messages spell them.
+template <class R>
+struct RegionExports {
+  using Point = typename R::VectorType;
+
+  static void* fromVectors(void* origin, void* size, const char* originType, const char* sizeType) {
+    return tw::call<tw::Standard>([&] {
+      const Point& o = tw::cref<Point>(origin, originType);
+      const Point& s = tw::cref<Point>(size, sizeType);
+      return tw::value(R(o, s));
+    });
+  }
+  static void* copy(void* other, const char* type) {
+    return tw::call<tw::Standard>([&] { return tw::value(tw::cref<R>(other, type)); });
+  }
+  // Origin and size are copied from the references the region hands out.
+  static void* origin(void* self) {
+    return tw::call<tw::Standard>([&] { return tw::value(tw::self<R>(self).origin()); });
+  }
+  static void* size(void* self) {
+    return tw::call<tw::Standard>([&] { return tw::value(tw::self<R>(self).size()); });
+  }
+  static void* min(void* self) {
+    return tw::call<tw::Standard>([&] { return tw::value(tw::self<R>(self).min()); });
+  }
+  static void* max(void* self) {
+    return tw::call<tw::Standard>([&] { return tw::value(tw::self<R>(self).max()); });
+  }
+  static uint32_t elementCount(void* self) {
+    return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<R>(self).elementCount()); });
+  }
+  static uint32_t empty(void* self) {
+    return tw::call<tw::Standard>([&] { return tw::flag(tw::self<R>(self).isEmpty()); });
+  }
+  static uint32_t containsRegion(void* self, void* other, const char* type) {
+    return tw::call<tw::Standard>([&] { return tw::flag(tw::self<R>(self).contains(tw::cref<R>(other, type))); });
+  }
+  static uint32_t containsPoint(void* self, void* point, const char* pointType) {
+    return tw::call<tw::Standard>(
+        [&] { return tw::flag(tw::self<R>(self).contains(tw::cref<Point>(point, pointType))); });
+  }
+  static uint32_t intersect(void* self, void* other, const char* type) {
+    return tw::call<tw::Standard>([&] { return tw::flag(tw::self<R>(self).intersect(tw::cref<R>(other, type))); });
+  }
+  static void* toString(void* self) {
+    return tw::call<tw::Standard>([&] { return tw::string(tw::self<R>(self).toString()); });
+  }
+  static uint32_t equal(void* first, void* second, const char* type) {
+    return tw::call<tw::Standard>([&] {
+      R& a = tw::ref<R>(first, type);
+      const R& b = tw::cref<R>(second, type);
+      return tw::flag(a == b);
+    });
+  }
+};
+
+using RegionXExports = RegionExports<RegionXu64>;
+
+constexpr const char kRegionX[] = "tamrel::RegionX< uint64_t >";
+constexpr const char kRegionXVector[] = "tamrel::RegionX< uint64_t >::VectorType";
+constexpr const char kRegionXSize[] = "tamrel::RegionX< uint64_t >::SizeType";
+
+// A by-value region result through the result holder: the library's region is moved into the
+// holder, the handle is moved out of it, and the holder frees its own region on every path.
+template <class F>
+void* held(F&& libraryCall) {
+  return tw::call<tw::Standard>([&]() -> void* {
+    tw::SwigValueWrapper<RegionXu64> result;
+    result = libraryCall();
+    return result.handle();
+  });
+}
+
+}  // namespace
+
+// ---- RegionXu64 --------------------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_new_RegionXu64__SWIG_0(uint32_t dimensionCount) {
+  return tw::call<tw::Standard>([&] { return tw::value(RegionXu64(dimensionCount)); });
+}
+
+// The implicit copy: the origin, then the size.
+TW_EXPORT void* CSharp_Tamrel_new_RegionXu64__SWIG_1(void* other) { return RegionXExports::copy(other, kRegionX); }
+
+TW_EXPORT void* CSharp_Tamrel_new_RegionXu64__SWIG_3(void* origin, void* size) {
+  return RegionXExports::fromVectors(origin, size, kRegionXVector, kRegionXSize);
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_GetDimensionCount(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<RegionXu64>(self).dimensionCount()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_GetOrigin(void* self) { return RegionXExports::origin(self); }
+
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_GetSize(void* self) { return RegionXExports::size(self); }
+
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_GetMin(void* self) { return RegionXExports::min(self); }
+
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_GetMax(void* self) { return RegionXExports::max(self); }
+
+TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_GetElementCount(void* self) {
+  return RegionXExports::elementCount(self);
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_GetEmpty(void* self) { return RegionXExports::empty(self); }
+
+TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_Contains__SWIG_0(void* self, void* other) {
+  return RegionXExports::containsRegion(self, other, kRegionX);
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_Contains__SWIG_1(void* self, void* point) {
+  return RegionXExports::containsPoint(self, point, kRegionXVector);
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_Intersect(void* self, void* other) {
+  return RegionXExports::intersect(self, other, kRegionX);
+}
+
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_Intersection(void* self, void* other) {
+  return held([&] { return tw::self<RegionXu64>(self).intersection(tw::cref<RegionXu64>(other, kRegionX)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_ExtractSliceFromAxis(void* self, uint32_t axis, uint64_t index) {
+  return held([&] { return tw::self<RegionXu64>(self).extractSliceFromAxis(axis, index); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_FromIndex(void* index) {
+  return held([&] { return RegionXu64::fromIndex(tw::cref<VectorXu64>(index, "tamrel::VectorX< uint64_t >")); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_CreateFullRegion(void* size) {
+  return held([&] { return RegionXu64::createFullRegion(tw::cref<VectorXu64>(size, kRegionXSize)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_ToString(void* self) { return RegionXExports::toString(self); }
+
+TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_InternalEqual(void* first, void* second) {
+  return RegionXExports::equal(first, second, kRegionX);
+}
+
+// The implicit destructor: the size, then the origin.
+TW_EXPORT void CSharp_Tamrel_delete_RegionXu64(void* self) { tw::destroy<RegionXu64>(self); }
+
+// ---- Region2u64, Region3u64, Region4u64 --------------------------------------------------------
+
+namespace {
+
+// The bodies of the fixed-size regions' own exports. Their origin, size and minimum are inline
+// plain copies: there the guard of the shared bodies can only see the allocation of the result.
+template <size_t N>
+struct FixedRegionExports : RegionExports<tamrel::Region<uint64_t, N>> {
+  using R = tamrel::Region<uint64_t, N>;
+
+  static void* make() {
+    return tw::call<tw::Standard>([] { return tw::value(R()); });
+  }
+  static void* fromRegionX(void* region) {
+    return tw::call<tw::Standard>([&] { return tw::value(R(tw::cref<RegionXu64>(region, kRegionX))); });
+  }
+  static void* intersection(void* self, void* other, const char* type) {
+    return tw::call<tw::Standard>(
+        [&] { return tw::value(tw::self<R>(self).intersection(tw::cref<R>(other, type))); });
+  }
+  static void* slice(void* self, uint32_t axis, uint64_t index) {
+    return tw::call<tw::Standard>([&] { return tw::value(tw::self<R>(self).extractSliceFromAxis(axis, index)); });
+  }
+};
+
+}  // namespace
+
+#define TW_REGION(ALIAS, N, TEXT)                                                                  \
+  using ALIAS##Exports = FixedRegionExports<N>;                                                    \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() { return ALIAS##Exports::make(); }         \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* origin, void* size) {                  \
+    return ALIAS##Exports::fromVectors(origin, size, TEXT "::VectorType", TEXT "::SizeType");      \
+  }                                                                                                \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* region) {                              \
+    return ALIAS##Exports::fromRegionX(region);                                                    \
+  }                                                                                                \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_3(void* other) {                               \
+    return ALIAS##Exports::copy(other, TEXT);                                                      \
+  }                                                                                                \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_GetDimensionCount(void*) {                            \
+    return tw::size_out(ALIAS##Exports::R::dimensionCount());                                      \
+  }                                                                                                \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_GetOrigin(void* self) { return ALIAS##Exports::origin(self); } \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_GetSize(void* self) { return ALIAS##Exports::size(self); } \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_GetMin(void* self) { return ALIAS##Exports::min(self); } \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_GetMax(void* self) { return ALIAS##Exports::max(self); } \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_GetElementCount(void* self) {                         \
+    return ALIAS##Exports::elementCount(self);                                                     \
+  }                                                                                                \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_GetEmpty(void* self) { return ALIAS##Exports::empty(self); } \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Contains__SWIG_0(void* self, void* other) {           \
+    return ALIAS##Exports::containsRegion(self, other, TEXT);                                      \
+  }                                                                                                \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Contains__SWIG_1(void* self, void* point) {           \
+    return ALIAS##Exports::containsPoint(self, point, TEXT "::VectorType");                        \
+  }                                                                                                \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Intersect(void* self, void* other) {                  \
+    return ALIAS##Exports::intersect(self, other, TEXT);                                           \
+  }                                                                                                \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Intersection(void* self, void* other) {                  \
+    return ALIAS##Exports::intersection(self, other, TEXT);                                        \
+  }                                                                                                \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ExtractSliceFromAxis(void* self, uint32_t axis, uint64_t index) { \
+    return ALIAS##Exports::slice(self, axis, index);                                               \
+  }                                                                                                \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) { return ALIAS##Exports::toString(self); } \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* first, void* second) {            \
+    return ALIAS##Exports::equal(first, second, TEXT);                                             \
+  }                                                                                                \
+  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) { tw::destroy<ALIAS##Exports::R>(self); }
+
+TW_REGION(Region2u64, 2, "tamrel::Region< uint64_t,2 >")
+TW_REGION(Region3u64, 3, "tamrel::Region< uint64_t,3 >")
+TW_REGION(Region4u64, 4, "tamrel::Region< uint64_t,4 >")
+#undef TW_REGION
