@@ -1,0 +1,332 @@
+// Fixed-size vectors through the C ABI, for N = 2, 3, 4 and the ten element types.
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <tamrel/Vector.h>
+
+#include "Caller.h"
+#include "VectorApi.h"
+
+namespace {
+
+using caller::Error;
+
+template <class E, size_t Size>
+struct Instance {
+  using T = E;
+  static constexpr size_t N = Size;
+};
+
+template <class I>
+class Vectors : public Caller {
+ protected:
+  using T = typename I::T;
+  static constexpr size_t N = I::N;
+  const vectors::FixedApi<T, N>& api = vectors::fixedApi<T, N>();
+  const vectors::DynamicApi<T>& dynamic = vectors::dynamicApi<T>();
+
+  void TearDown() override {
+    for (auto& [h, destroy] : owned_) destroy(h);
+    Caller::TearDown();
+  }
+  void* Own(void* handle) {
+    if (handle) owned_.emplace_back(handle, api.destroy);
+    return handle;
+  }
+  // The N elements first, first + 1, ... (or as given).
+  std::vector<T> Values(int first) const {
+    std::vector<T> values;
+    for (size_t i = 0; i < N; ++i) values.push_back(T(first + int(i)));
+    return values;
+  }
+  void* Make(const std::vector<T>& values) {
+    void* v = Own(api.make());
+    for (size_t i = 0; i < N; ++i) api.setAt(v, uint32_t(i), values[i]);
+    return v;
+  }
+  std::vector<T> Read(void* v) {
+    std::vector<T> values(N);
+    for (size_t i = 0; i < N; ++i) values[i] = api.at(v, uint32_t(i));
+    return values;
+  }
+  void* MakeDynamic(const std::vector<T>& values) {
+    void* v = dynamic.makeCount(uint32_t(values.size()));
+    owned_.emplace_back(v, dynamic.destroy);
+    dynamic.copy(v, values.data(), uint32_t(values.size()));
+    return v;
+  }
+  std::string Const() const { return std::string(api.type) + " const & is null"; }
+  std::string Ref() const { return std::string(api.type) + " & is null"; }
+  std::string Value() const { return "Attempt to dereference null " + std::string(api.type); }
+
+ private:
+  std::vector<std::pair<void*, void (*)(void*)>> owned_;
+};
+
+#define VECTOR_INSTANCES(T) Instance<T, 2>, Instance<T, 3>, Instance<T, 4>
+using AllInstances = ::testing::Types<VECTOR_INSTANCES(uint8_t), VECTOR_INSTANCES(int8_t), VECTOR_INSTANCES(uint16_t),
+                                      VECTOR_INSTANCES(int16_t), VECTOR_INSTANCES(uint32_t), VECTOR_INSTANCES(int32_t),
+                                      VECTOR_INSTANCES(uint64_t), VECTOR_INSTANCES(int64_t), VECTOR_INSTANCES(float),
+                                      VECTOR_INSTANCES(double)>;
+#undef VECTOR_INSTANCES
+
+class InstanceNames {
+ public:
+  template <class I>
+  static std::string GetName(int) {
+    // "tamrel::Vector< uint8_t,2 >" as "uint8_t_2"
+    std::string name;
+    for (const char* c = vectors::fixedApi<typename I::T, I::N>().type + 16; *c && *c != ' '; ++c)
+      name += *c == ',' ? '_' : *c;
+    return name;
+  }
+};
+TYPED_TEST_SUITE(Vectors, AllInstances, InstanceNames);
+
+TYPED_TEST(Vectors, LayoutIsTheElementsAlone) {
+  using T = typename TestFixture::T;
+  constexpr size_t N = TestFixture::N;
+  // What the exports rely on when they move and copy elements through the handle.
+  static_assert(sizeof(tamrel::Vector<T, N>) == N * sizeof(T));
+  void* v = this->Make(this->Values(1));
+  EXPECT_EQ(static_cast<const void*>(static_cast<tamrel::Vector<T, N>*>(v)->begin()), v);
+  EXPECT_EQ(this->api.size(v), N);
+  EXPECT_EQ(this->api.size(nullptr), N);  // the handle is not read
+}
+
+TYPED_TEST(Vectors, ElementsRoundTripBitForBit) {
+  using T = typename TestFixture::T;
+  constexpr size_t N = TestFixture::N;
+  void* v = this->Own(this->api.make());
+  EXPECT_EQ(this->Read(v), std::vector<T>(N, T(0)));
+  for (T value : vectors::extremes<T>()) {
+    for (size_t i = 0; i < N; ++i) {
+      this->api.setAt(v, uint32_t(i), value);
+      EXPECT_TRUE(vectors::sameBits(this->api.at(v, uint32_t(i)), value)) << "element " << i;
+    }
+  }
+  this->ExpectNoReport();
+}
+
+TYPED_TEST(Vectors, ConstructorsAndCopies) {
+  using T = typename TestFixture::T;
+  constexpr size_t N = TestFixture::N;
+  const auto& api = this->api;
+  EXPECT_EQ(this->Read(this->Own(api.createUniform(T(7)))), std::vector<T>(N, T(7)));
+
+  const auto values = this->Values(1);
+  EXPECT_EQ(this->Read(this->Own(api.makeFrom(this->MakeDynamic(values)))), values);
+  std::vector<T> prefix(values.begin(), values.end() - 1), filled = prefix;
+  filled.push_back(T(9));
+  EXPECT_EQ(this->Read(this->Own(api.makeFromFill(this->MakeDynamic(prefix), T(9)))), filled);
+  EXPECT_EQ(this->Read(this->Own(api.makeFromFill(this->MakeDynamic({}), T(9)))), std::vector<T>(N, T(9)));
+  EXPECT_EQ(this->Read(this->Own(api.makeFromFill(this->MakeDynamic(values), T(9)))), values);
+
+  void* source = this->Make(values);
+  void* copy = this->Own(api.copyOf(source));
+  ASSERT_NE(copy, source);
+  api.setAt(copy, 0, T(9));
+  EXPECT_EQ(this->Read(source), values);
+  EXPECT_EQ(api.at(copy, 0), T(9));
+  this->ExpectNoReport();
+
+  // A source of the wrong length is the library's InvalidArgument.
+  std::vector<T> longer = values;
+  longer.push_back(T(0));
+  EXPECT_EQ(api.makeFrom(this->MakeDynamic(prefix)), nullptr);
+  this->ExpectInvalid("expected " + std::to_string(N) + " elements, got " + std::to_string(N - 1));
+  EXPECT_EQ(api.makeFromFill(this->MakeDynamic(longer), T(0)), nullptr);
+  this->ExpectInvalid("expected at most " + std::to_string(N) + " elements, got " + std::to_string(N + 1));
+  api.destroy(nullptr);
+}
+
+TYPED_TEST(Vectors, InternalCopyMovesAPrefix) {
+  using T = typename TestFixture::T;
+  constexpr size_t N = TestFixture::N;
+  const auto values = this->Values(1);
+  void* v = this->Make(values);
+  this->api.copy(v, nullptr, 0);  // count 0 reads nothing
+  EXPECT_EQ(this->Read(v), values);
+  const auto source = this->Values(20);
+  this->api.copy(v, source.data(), uint32_t(N - 1));
+  std::vector<T> expected(source.begin(), source.end() - 1);
+  expected.push_back(values.back());
+  EXPECT_EQ(this->Read(v), expected);
+  this->api.copy(v, source.data(), uint32_t(N));
+  EXPECT_EQ(this->Read(v), source);
+}
+
+TYPED_TEST(Vectors, ArithmeticLeavesOperandsAndMakesNewVectors) {
+  using T = typename TestFixture::T;
+  const auto& api = this->api;
+  const std::vector<T> av = this->Values(6), bv = this->Values(1);
+  auto each = [&](auto f) {
+    std::vector<T> r;
+    for (size_t i = 0; i < av.size(); ++i) r.push_back(T(f(av[i], bv[i])));
+    return r;
+  };
+  struct Case {
+    const char* name;
+    std::function<void*(void*, void*)> op;
+    std::vector<T> expected;
+  };
+  const Case cases[] = {
+      {"plus", api.plus, each([](T a, T b) { return a + b; })},
+      {"minus", api.minus, each([](T a, T b) { return a - b; })},
+      {"times", api.times, each([](T a, T b) { return a * b; })},
+      {"over", api.over, each([](T a, T b) { return a / b; })},
+      {"times scalar", [&](void* a, void*) { return api.timesScalar(a, T(2)); }, each([](T a, T) { return a * 2; })},
+      {"over scalar", [&](void* a, void*) { return api.overScalar(a, T(2)); }, each([](T a, T) { return a / 2; })},
+  };
+  for (const auto& c : cases) {
+    void* a = this->Make(av);
+    void* b = this->Make(bv);
+    void* r = c.op(a, b);
+    ASSERT_NE(r, nullptr) << c.name;
+    EXPECT_NE(r, a);
+    EXPECT_NE(r, b);
+    EXPECT_EQ(this->Read(a), av) << c.name;
+    EXPECT_EQ(this->Read(b), bv) << c.name;
+    api.setAt(a, 0, T(1));
+    EXPECT_EQ(this->Read(r), c.expected) << c.name;
+    api.destroy(r);
+  }
+  this->ExpectNoReport();
+}
+
+TYPED_TEST(Vectors, ComparisonsAreLexicographic) {
+  using T = typename TestFixture::T;
+  const auto& api = this->api;
+  auto values = this->Values(1);
+  void* a = this->Make(values);
+  void* same = this->Make(values);
+  values[0] = T(2);
+  values[1] = T(0);  // larger first element, smaller second: the first decides
+  void* b = this->Make(values);
+  struct Case {
+    void* x;
+    void* y;
+    uint32_t eq, lt, le, gt, ge;
+  };
+  const Case cases[] = {{a, b, 0, 1, 1, 0, 0}, {b, a, 0, 0, 0, 1, 1}, {a, same, 1, 0, 1, 0, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(api.equal(c.x, c.y), c.eq);
+    EXPECT_EQ(api.less(c.x, c.y), c.lt);
+    EXPECT_EQ(api.lessEqual(c.x, c.y), c.le);
+    EXPECT_EQ(api.greater(c.x, c.y), c.gt);
+    EXPECT_EQ(api.greaterEqual(c.x, c.y), c.ge);
+  }
+  this->ExpectNoReport();
+}
+
+TYPED_TEST(Vectors, NullOperandsReportTheFirstOnly) {
+  using T = typename TestFixture::T;
+  const auto& api = this->api;
+  void* a = this->Make(this->Values(1));
+  const std::string source = std::string(api.sourceType) + " const & is null";
+  struct Case {
+    std::function<bool()> call;  // true when the result is the zero result
+    std::string message;
+  };
+  const Case cases[] = {
+      {[&] { return !api.plus(nullptr, nullptr); }, this->Value()},
+      {[&] { return !api.plus(a, nullptr); }, this->Const()},
+      {[&] { return !api.minus(nullptr, a); }, this->Value()},
+      {[&] { return !api.minus(a, nullptr); }, this->Const()},
+      {[&] { return !api.times(nullptr, nullptr); }, this->Value()},
+      {[&] { return !api.times(a, nullptr); }, this->Const()},
+      {[&] { return !api.over(nullptr, nullptr); }, this->Value()},
+      {[&] { return !api.over(a, nullptr); }, this->Const()},
+      {[&] { return !api.timesScalar(nullptr, T(2)); }, this->Value()},
+      {[&] { return !api.overScalar(nullptr, T(2)); }, this->Value()},
+      {[&] { return !api.equal(nullptr, nullptr); }, this->Ref()},
+      {[&] { return !api.equal(a, nullptr); }, this->Const()},
+      {[&] { return !api.less(nullptr, nullptr); }, this->Const()},
+      {[&] { return !api.lessEqual(a, nullptr); }, this->Const()},
+      {[&] { return !api.greater(nullptr, a); }, this->Const()},
+      {[&] { return !api.greaterEqual(a, nullptr); }, this->Const()},
+      {[&] { return api.dot(a, nullptr) == T(0); }, this->Const()},
+      {[&] { return !api.cross(a, nullptr); }, this->Const()},
+      {[&] { return !api.copyOf(nullptr); }, this->Const()},
+      {[&] { return !api.makeFrom(nullptr); }, source},
+      {[&] { return !api.makeFromFill(nullptr, T(1)); }, source},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(c.call()) << c.message;
+    this->ExpectNull(c.message);
+  }
+  EXPECT_EQ(this->Read(a), this->Values(1));
+}
+
+TYPED_TEST(Vectors, ProductsLengthsAndLibraryErrors) {
+  using T = typename TestFixture::T;
+  constexpr size_t N = TestFixture::N;
+  const auto& api = this->api;
+  void* a = this->Make(this->Values(1));
+  void* b = this->Make(this->Values(4));
+  double squared = 0;
+  T dot = T(0);
+  for (size_t i = 0; i < N; ++i) {
+    squared += double(i + 1) * double(i + 1);
+    dot = T(dot + T((i + 1) * (i + 4)));
+  }
+  EXPECT_EQ(api.dot(a, b), dot);
+  EXPECT_EQ(api.squaredLength(a), squared);
+  EXPECT_DOUBLE_EQ(api.length(a), std::sqrt(squared));
+  if constexpr (N == 3) {
+    // (1, 2, 3) x (4, 5, 6), wrapping for unsigned T.
+    EXPECT_EQ(this->Read(this->Own(api.cross(a, b))),
+              (std::vector<T>{static_cast<T>(int64_t(-3)), T(6), static_cast<T>(int64_t(-3))}));
+  } else {
+    EXPECT_EQ(api.cross(a, b), nullptr);
+    this->ExpectError(Error::InvalidOperation, "cross product of " + std::to_string(N) + "-element vectors");
+  }
+  std::string text = "[";
+  for (size_t i = 0; i < N; ++i) text += (i ? ", " : "") + std::to_string(i + 1);
+  EXPECT_EQ(this->Take(api.toString(a)), text + "]");
+
+  void* zero = this->Own(api.make());
+  if constexpr (std::is_integral<T>::value) {
+    api.normalize(a);
+    this->ExpectError(Error::InvalidOperation, "normalize of an integer vector");
+    EXPECT_EQ(api.overScalar(a, T(0)), nullptr);
+    this->ExpectError(Error::Application, "division by zero");
+    EXPECT_EQ(api.over(a, zero), nullptr);
+    this->ExpectError(Error::Application, "division by zero");
+    EXPECT_EQ(this->Read(a), this->Values(1));
+  } else {
+    api.normalize(zero);
+    this->ExpectError(Error::Application, "cannot normalize a zero vector");
+    api.normalize(a);
+    EXPECT_NEAR(api.length(a), 1.0, 1e-6);
+    EXPECT_NEAR(double(api.at(a, 0)), 1.0 / std::sqrt(squared), 1e-6);
+    const auto q = this->Read(this->Own(api.over(b, zero)));
+    EXPECT_TRUE(std::isinf(q[0]) && q[0] > 0);
+  }
+  this->ExpectNoReport();
+}
+
+// The named round trips the managed caller depends on, each in its own instance.
+TEST(VectorElements, ExtremesRoundTrip) {
+  void* v = CSharp_Tamrel_new_Vector2i8__SWIG_0();
+  CSharp_Tamrel_Vector2i8_SetAt(v, 1, -128);
+  EXPECT_EQ(CSharp_Tamrel_Vector2i8_At(v, 1), -128);
+  EXPECT_EQ(CSharp_Tamrel_Vector2i8_At(v, 0), 0);
+  CSharp_Tamrel_delete_Vector2i8(v);
+
+  v = CSharp_Tamrel_new_Vector3u64__SWIG_0();
+  CSharp_Tamrel_Vector3u64_SetAt(v, 2, 18446744073709551615ull);
+  EXPECT_EQ(CSharp_Tamrel_Vector3u64_At(v, 2), 18446744073709551615ull);
+  CSharp_Tamrel_delete_Vector3u64(v);
+
+  v = CSharp_Tamrel_new_Vector4d__SWIG_0();
+  CSharp_Tamrel_Vector4d_SetAt(v, 3, -0.0);
+  const double back = CSharp_Tamrel_Vector4d_At(v, 3);
+  EXPECT_TRUE(back == 0.0 && std::signbit(back));
+  CSharp_Tamrel_delete_Vector4d(v);
+}
+
+}  // namespace
