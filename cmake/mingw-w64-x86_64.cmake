@@ -1,0 +1,20 @@
+# Cross build for Windows x64 with MinGW-w64 (posix thread model). The test programs run under
+# Wine through scripts/wine-run.sh.
+#
+#   cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR AMD64)
+
+set(TAMREL_MINGW_TRIPLET x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${TAMREL_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TAMREL_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${TAMREL_MINGW_TRIPLET}-windres)
+set(CMAKE_OBJDUMP ${TAMREL_MINGW_TRIPLET}-objdump CACHE FILEPATH "PE reader")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${TAMREL_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

@@ -1,0 +1,168 @@
+// One process, one C++ run time: the library, the binding and their caller are separate modules
+// (tamrel.dll, TamrelNetWrapper.dll and this program on Windows, sharing libstdc++-6.dll; the
+// shared objects on Linux). An exception thrown in the library is caught in the binding and in
+// the caller by its type; an object allocated in one module is destroyed and freed in another;
+// the library's data objects are the same objects whichever module reaches them.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include <tamrel/DataType.h>
+#include <tamrel/Error.h>
+#include <tamrel/ImageProperties.h>
+#include <tamrel/ImageType.h>
+#include <tamrel/Vector.h>
+#include <tamrel/Version.h>
+
+#include "Caller.h"
+
+extern "C" {
+void CSharp_Tamrel_Logger_Init(int32_t level);
+int32_t CSharp_Tamrel_Logger_LogLevel();
+void* CSharp_Tamrel_new_VectorXu64__SWIG_1(uint32_t count);
+uint64_t CSharp_Tamrel_VectorXu64_At(void* self, uint32_t index);
+void CSharp_Tamrel_VectorXu64_SetAt(void* self, uint32_t index, uint64_t value);
+void CSharp_Tamrel_VectorXu64_Normalize(void* self);
+void CSharp_Tamrel_delete_VectorXu64(void* self);
+void* CSharp_Tamrel_ImageProperties_FromDataType(void* type);
+void CSharp_Tamrel_delete_ImageProperties(void* self);
+void* CSharp_Tamrel_ImageTypeId_UNKNOWN_get();
+void* CSharp_Tamrel_ImageTypeId_IMAGE_get();
+void* CSharp_Tamrel_ImageTypeId_VOLUME_get();
+void* CSharp_Tamrel_ImageTypeId_MULTISPECTRAL_VOLUME_SEQUENCE_get();
+}
+
+namespace {
+
+using caller::Error;
+using VectorXu64 = tamrel::VectorX<uint64_t>;
+using Properties = std::shared_ptr<tamrel::ImageProperties>;
+
+class CrossModule : public Caller {};
+
+// The binding's catch clauses tell the library's three types apart when the library throws them.
+TEST_F(CrossModule, LibraryExceptionsAreTranslatedByTheBinding) {
+  const int32_t before = CSharp_Tamrel_Logger_LogLevel();
+  CSharp_Tamrel_Logger_Init(99);
+  ExpectInvalid("invalid log level 99");
+  EXPECT_EQ(CSharp_Tamrel_Logger_LogLevel(), before);
+
+  void* v = CSharp_Tamrel_new_VectorXu64__SWIG_1(3);
+  ASSERT_NE(v, nullptr);
+  CSharp_Tamrel_VectorXu64_Normalize(v);
+  ExpectError(Error::InvalidOperation, "normalize of an integer vector");
+  CSharp_Tamrel_delete_VectorXu64(v);
+
+  EXPECT_EQ(CSharp_Tamrel_new_VectorXu64__SWIG_1(0xFFFFFFFFu), nullptr);
+  ExpectError(Error::Application, "cannot allocate 34359738360 bytes");
+}
+
+// The caller catches what the library throws, by base and by exact type.
+TEST(CrossModuleExceptions, LibraryExceptionsAreCaughtByTheCaller) {
+  struct Case {
+    void (*raise)();
+    const std::type_info& type;
+    std::string message;
+  };
+  const Case cases[] = {
+      {[] { tamrel::Logger::init(static_cast<tamrel::LogLevel>(99)); }, typeid(tamrel::InvalidArgument),
+       "invalid log level 99"},
+      {[] { VectorXu64(3).normalize(); }, typeid(tamrel::NotImplemented), "normalize of an integer vector"},
+      {[] { tamrel::checkAllocation(tamrel::kMaxAllocationBytes + 1); }, typeid(tamrel::Error),
+       "cannot allocate " + std::to_string(tamrel::kMaxAllocationBytes + 1) + " bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    bool caught = false;
+    try {
+      c.raise();
+    } catch (const tamrel::Error& e) {
+      caught = true;
+      EXPECT_EQ(typeid(e), c.type);
+      EXPECT_EQ(e.what(), c.message);
+      EXPECT_EQ(dynamic_cast<const tamrel::InvalidArgument*>(&e) != nullptr,
+                c.type == typeid(tamrel::InvalidArgument));
+      EXPECT_EQ(dynamic_cast<const tamrel::NotImplemented*>(&e) != nullptr,
+                c.type == typeid(tamrel::NotImplemented));
+    }
+    EXPECT_TRUE(caught);
+  }
+  // Rethrown from a captured exception_ptr after the library's frames are gone.
+  std::exception_ptr captured;
+  try {
+    tamrel::Logger::init(static_cast<tamrel::LogLevel>(-1));
+  } catch (...) {
+    captured = std::current_exception();
+  }
+  EXPECT_THROW(std::rethrow_exception(captured), tamrel::InvalidArgument);
+}
+
+// Value handles: made by an export and deleted here, made here and deleted by an export; the
+// element buffers are allocated in the library either way.
+TEST_F(CrossModule, ValueHandlesAreFreedByAnotherModule) {
+  void* made = CSharp_Tamrel_new_VectorXu64__SWIG_1(1000);
+  ASSERT_NE(made, nullptr);
+  CSharp_Tamrel_VectorXu64_SetAt(made, 999, 42);
+  auto* vector = static_cast<VectorXu64*>(made);
+  ASSERT_EQ(vector->size(), 1000u);
+  EXPECT_EQ((*vector)[999], 42u);
+  delete vector;
+
+  auto* mine = new VectorXu64(VectorXu64::createUniform(500, 7));
+  EXPECT_EQ(CSharp_Tamrel_VectorXu64_At(mine, 499), 7u);
+  CSharp_Tamrel_delete_VectorXu64(mine);
+
+  // A string built in the library, longer than any small-string buffer, freed here.
+  const std::string text = tamrel::ImageTypeId::MULTISPECTRAL_VOLUME_SEQUENCE.toString();
+  EXPECT_EQ(text, "[Column, Row, Slice, Channel, Sequence]");
+}
+
+// Shared handles: the object and its control block are made in the library, the holder in the
+// binding; the binding's delete_ releases its reference, the last one here destroys the object.
+TEST_F(CrossModule, SharedObjectsOutliveTheHandleInAnotherModule) {
+  tamrel::DataType type(tamrel::DataTypeId::Float32);
+  void* handle = CSharp_Tamrel_ImageProperties_FromDataType(&type);
+  ASSERT_NE(handle, nullptr);
+  std::weak_ptr<tamrel::ImageProperties> watch;
+  {
+    Properties kept = *static_cast<Properties*>(handle);
+    watch = kept;
+    EXPECT_EQ(kept.use_count(), 2);
+    CSharp_Tamrel_delete_ImageProperties(handle);
+    EXPECT_EQ(kept.use_count(), 1);
+    EXPECT_EQ(kept->imageInfo().bitDepth(), 32u);
+  }
+  EXPECT_TRUE(watch.expired());
+
+  // The other way: a holder made here, released by the binding.
+  auto* holder = new Properties(tamrel::ImageProperties::fromDataType(type));
+  watch = *holder;
+  CSharp_Tamrel_delete_ImageProperties(holder);
+  EXPECT_TRUE(watch.expired());
+}
+
+// Static data members of the library are one object each: the binding's constant getters and
+// this program reach the same address in the library (on Windows through the loader's import of
+// data from tamrel.dll).
+TEST_F(CrossModule, LibraryConstantsAreOneObject) {
+  struct Case {
+    void* (*get)();
+    const tamrel::ImageType& object;
+    size_t dimensions;
+  };
+  const Case cases[] = {
+      {&CSharp_Tamrel_ImageTypeId_UNKNOWN_get, tamrel::ImageTypeId::UNKNOWN, 0},
+      {&CSharp_Tamrel_ImageTypeId_IMAGE_get, tamrel::ImageTypeId::IMAGE, 2},
+      {&CSharp_Tamrel_ImageTypeId_VOLUME_get, tamrel::ImageTypeId::VOLUME, 3},
+      {&CSharp_Tamrel_ImageTypeId_MULTISPECTRAL_VOLUME_SEQUENCE_get,
+       tamrel::ImageTypeId::MULTISPECTRAL_VOLUME_SEQUENCE, 5},
+  };
+  for (const Case& c : cases) {
+    void* got = c.get();
+    EXPECT_EQ(got, static_cast<const void*>(&c.object));
+    EXPECT_EQ(static_cast<const tamrel::ImageType*>(got)->dimensionCount(), c.dimensions);
+  }
+}
+
+}  // namespace
