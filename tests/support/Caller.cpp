@@ -72,7 +72,7 @@ size_t live_strings() {
 
 }  // namespace caller
 
-void PrintTo(const caller::Report& r, std::ostream* os) {
+void caller::PrintTo(const caller::Report& r, std::ostream* os) {
   *os << (r.argument ? "argument" : "general") << " #" << r.code << " \"" << r.message << "\""
       << (r.param_name_null ? "" : " (with a parameter name)");
 }

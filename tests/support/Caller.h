@@ -51,6 +51,9 @@ struct Module {
 // The main binding's.
 Module tamrel_module();
 
+// Pretty printing of reports in failure messages.
+void PrintTo(const Report& report, std::ostream* os);
+
 // Everything reported since the last clear, in order.
 std::vector<Report>& reports();
 // Registers the recording callbacks with a module.
@@ -81,5 +84,3 @@ class Caller : public ::testing::Test {
   static constexpr const char* nullptr_text = "<null>";
 };
 
-// Pretty printing of reports in failure messages.
-void PrintTo(const caller::Report& report, std::ostream* os);
