@@ -158,7 +158,9 @@ VECTOR_ELEMENT_TYPES(VECTOR_APIS)
 }  // namespace vectors
 
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -183,6 +185,54 @@ std::vector<T> extremes() {
 template <class T>
 bool sameBits(T a, T b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The six arithmetic exports with the element-wise operation each should apply (the scalar ones
+// with the scalar 2).
+template <class T>
+struct ArithmeticCase {
+  const char* name;
+  std::function<void*(void*, void*)> call;
+  T (*reference)(T, T);
+};
+template <class T>
+std::vector<ArithmeticCase<T>> arithmeticCases(const CommonApi<T>& api) {
+  return {
+      {"plus", api.plus, [](T a, T b) { return T(a + b); }},
+      {"minus", api.minus, [](T a, T b) { return T(a - b); }},
+      {"times", api.times, [](T a, T b) { return T(a * b); }},
+      {"over", api.over, [](T a, T b) { return T(a / b); }},
+      {"times scalar", [&api](void* a, void*) { return api.timesScalar(a, T(2)); }, [](T a, T) { return T(a * T(2)); }},
+      {"over scalar", [&api](void* a, void*) { return api.overScalar(a, T(2)); }, [](T a, T) { return T(a / T(2)); }},
+  };
+}
+
+// A call with a null operand and the one report it must make.
+struct NullCase {
+  std::function<bool()> call;  // true when the export gave its zero result
+  std::string message;
+};
+// The null operands that both families check alike, for the live vector a and the type text.
+template <class T>
+std::vector<NullCase> commonNullCases(const CommonApi<T>& api, void* a, const std::string& type) {
+  const std::string value = "Attempt to dereference null " + type, cref = type + " const & is null",
+                    ref = type + " & is null";
+  return {
+      {[&api] { return !api.plus(nullptr, nullptr); }, value},
+      {[&api, a] { return !api.plus(a, nullptr); }, cref},
+      {[&api, a] { return !api.minus(nullptr, a); }, value},
+      {[&api, a] { return !api.minus(a, nullptr); }, cref},
+      {[&api] { return !api.times(nullptr, nullptr); }, value},
+      {[&api, a] { return !api.times(a, nullptr); }, cref},
+      {[&api] { return !api.over(nullptr, nullptr); }, value},
+      {[&api, a] { return !api.over(a, nullptr); }, cref},
+      {[&api] { return !api.timesScalar(nullptr, T(2)); }, value},
+      {[&api] { return !api.overScalar(nullptr, T(2)); }, value},
+      {[&api] { return !api.equal(nullptr, nullptr); }, ref},
+      {[&api, a] { return !api.equal(a, nullptr); }, cref},
+      {[&api, a] { return api.dot(a, nullptr) == T(0); }, cref},
+      {[&api, a] { return !api.cross(a, nullptr); }, cref},
+  };
 }
 
 }  // namespace vectors

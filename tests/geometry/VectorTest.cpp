@@ -163,35 +163,17 @@ TYPED_TEST(Vectors, ArithmeticLeavesOperandsAndMakesNewVectors) {
   using T = typename TestFixture::T;
   const auto& api = this->api;
   const std::vector<T> av = this->Values(6), bv = this->Values(1);
-  auto each = [&](auto f) {
-    std::vector<T> r;
-    for (size_t i = 0; i < av.size(); ++i) r.push_back(T(f(av[i], bv[i])));
-    return r;
-  };
-  struct Case {
-    const char* name;
-    std::function<void*(void*, void*)> op;
-    std::vector<T> expected;
-  };
-  const Case cases[] = {
-      {"plus", api.plus, each([](T a, T b) { return a + b; })},
-      {"minus", api.minus, each([](T a, T b) { return a - b; })},
-      {"times", api.times, each([](T a, T b) { return a * b; })},
-      {"over", api.over, each([](T a, T b) { return a / b; })},
-      {"times scalar", [&](void* a, void*) { return api.timesScalar(a, T(2)); }, each([](T a, T) { return a * 2; })},
-      {"over scalar", [&](void* a, void*) { return api.overScalar(a, T(2)); }, each([](T a, T) { return a / 2; })},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : vectors::arithmeticCases<T>(api)) {
     void* a = this->Make(av);
     void* b = this->Make(bv);
-    void* r = c.op(a, b);
+    void* r = c.call(a, b);
     ASSERT_NE(r, nullptr) << c.name;
     EXPECT_NE(r, a);
     EXPECT_NE(r, b);
     EXPECT_EQ(this->Read(a), av) << c.name;
     EXPECT_EQ(this->Read(b), bv) << c.name;
     api.setAt(a, 0, T(1));
-    EXPECT_EQ(this->Read(r), c.expected) << c.name;
+    for (size_t i = 0; i < av.size(); ++i) EXPECT_EQ(api.at(r, uint32_t(i)), c.reference(av[i], bv[i])) << c.name;
     api.destroy(r);
   }
   this->ExpectNoReport();
@@ -227,33 +209,14 @@ TYPED_TEST(Vectors, NullOperandsReportTheFirstOnly) {
   const auto& api = this->api;
   void* a = this->Make(this->Values(1));
   const std::string source = std::string(api.sourceType) + " const & is null";
-  struct Case {
-    std::function<bool()> call;  // true when the result is the zero result
-    std::string message;
-  };
-  const Case cases[] = {
-      {[&] { return !api.plus(nullptr, nullptr); }, this->Value()},
-      {[&] { return !api.plus(a, nullptr); }, this->Const()},
-      {[&] { return !api.minus(nullptr, a); }, this->Value()},
-      {[&] { return !api.minus(a, nullptr); }, this->Const()},
-      {[&] { return !api.times(nullptr, nullptr); }, this->Value()},
-      {[&] { return !api.times(a, nullptr); }, this->Const()},
-      {[&] { return !api.over(nullptr, nullptr); }, this->Value()},
-      {[&] { return !api.over(a, nullptr); }, this->Const()},
-      {[&] { return !api.timesScalar(nullptr, T(2)); }, this->Value()},
-      {[&] { return !api.overScalar(nullptr, T(2)); }, this->Value()},
-      {[&] { return !api.equal(nullptr, nullptr); }, this->Ref()},
-      {[&] { return !api.equal(a, nullptr); }, this->Const()},
-      {[&] { return !api.less(nullptr, nullptr); }, this->Const()},
-      {[&] { return !api.lessEqual(a, nullptr); }, this->Const()},
-      {[&] { return !api.greater(nullptr, a); }, this->Const()},
-      {[&] { return !api.greaterEqual(a, nullptr); }, this->Const()},
-      {[&] { return api.dot(a, nullptr) == T(0); }, this->Const()},
-      {[&] { return !api.cross(a, nullptr); }, this->Const()},
-      {[&] { return !api.copyOf(nullptr); }, this->Const()},
-      {[&] { return !api.makeFrom(nullptr); }, source},
-      {[&] { return !api.makeFromFill(nullptr, T(1)); }, source},
-  };
+  auto cases = vectors::commonNullCases<T>(api, a, api.type);
+  for (auto order : {api.less, api.lessEqual, api.greater, api.greaterEqual}) {
+    cases.push_back({[=] { return !order(nullptr, nullptr); }, this->Const()});
+    cases.push_back({[=] { return !order(a, nullptr); }, this->Const()});
+  }
+  cases.push_back({[&] { return !api.copyOf(nullptr); }, this->Const()});
+  cases.push_back({[&] { return !api.makeFrom(nullptr); }, source});
+  cases.push_back({[&] { return !api.makeFromFill(nullptr, T(1)); }, source});
   for (const auto& c : cases) {
     EXPECT_TRUE(c.call()) << c.message;
     this->ExpectNull(c.message);

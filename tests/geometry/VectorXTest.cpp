@@ -108,23 +108,10 @@ TYPED_TEST(VectorXs, ArithmeticLeavesOperandsAndMakesNewVectors) {
   using T = TypeParam;
   const std::vector<T> av = {T(6), T(8), T(10)}, bv = {T(3), T(2), T(5)};
   const auto& api = this->api;
-  struct Case {
-    const char* name;
-    std::function<void*(void*, void*)> op;
-    std::vector<T> expected;
-  };
-  const Case cases[] = {
-      {"plus", api.plus, {T(9), T(10), T(15)}},
-      {"minus", api.minus, {T(3), T(6), T(5)}},
-      {"times", api.times, {T(18), T(16), T(50)}},
-      {"over", api.over, {T(2), T(4), T(2)}},
-      {"times scalar", [&](void* a, void*) { return api.timesScalar(a, T(2)); }, {T(12), T(16), T(20)}},
-      {"over scalar", [&](void* a, void*) { return api.overScalar(a, T(2)); }, {T(3), T(4), T(5)}},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : vectors::arithmeticCases<T>(api)) {
     void* a = this->Make(av);
     void* b = this->Make(bv);
-    void* r = c.op(a, b);
+    void* r = c.call(a, b);
     ASSERT_NE(r, nullptr) << c.name;
     EXPECT_NE(r, a);
     EXPECT_NE(r, b);
@@ -132,7 +119,7 @@ TYPED_TEST(VectorXs, ArithmeticLeavesOperandsAndMakesNewVectors) {
     EXPECT_EQ(this->Read(b), bv) << c.name;
     // The result owns its elements: changing an operand afterwards does not reach it.
     api.setAt(a, 0, T(1));
-    EXPECT_EQ(this->Read(r), c.expected) << c.name;
+    for (size_t i = 0; i < av.size(); ++i) EXPECT_EQ(api.at(r, uint32_t(i)), c.reference(av[i], bv[i])) << c.name;
     api.destroy(r);
   }
   this->ExpectNoReport();
@@ -167,29 +154,10 @@ TYPED_TEST(VectorXs, NullOperandsReportTheFirstOnly) {
   using T = TypeParam;
   const auto& api = this->api;
   void* a = this->Make({T(1), T(2), T(3)});
-  struct Case {
-    std::function<bool()> call;  // true when the result is the zero result
-    std::string message;
-  };
-  const Case cases[] = {
-      {[&] { return !api.plus(nullptr, nullptr); }, this->Value()},
-      {[&] { return !api.plus(a, nullptr); }, this->Const()},
-      {[&] { return !api.minus(nullptr, a); }, this->Value()},
-      {[&] { return !api.minus(a, nullptr); }, this->Const()},
-      {[&] { return !api.times(nullptr, nullptr); }, this->Value()},
-      {[&] { return !api.times(a, nullptr); }, this->Const()},
-      {[&] { return !api.over(nullptr, nullptr); }, this->Value()},
-      {[&] { return !api.over(a, nullptr); }, this->Const()},
-      {[&] { return !api.timesScalar(nullptr, T(2)); }, this->Value()},
-      {[&] { return !api.overScalar(nullptr, T(2)); }, this->Value()},
-      {[&] { return !api.equal(nullptr, nullptr); }, this->Ref()},
-      {[&] { return !api.equal(a, nullptr); }, this->Const()},
-      {[&] { return !api.notEqual(nullptr, nullptr); }, this->Ref()},
-      {[&] { return !api.notEqual(a, nullptr); }, this->Const()},
-      {[&] { return api.dot(a, nullptr) == T(0); }, this->Const()},
-      {[&] { return !api.cross(a, nullptr); }, this->Const()},
-      {[&] { return !api.copyOf(nullptr); }, this->Const()},
-  };
+  auto cases = vectors::commonNullCases<T>(api, a, api.type);
+  cases.push_back({[&] { return !api.notEqual(nullptr, nullptr); }, this->Ref()});
+  cases.push_back({[&] { return !api.notEqual(a, nullptr); }, this->Const()});
+  cases.push_back({[&] { return !api.copyOf(nullptr); }, this->Const()});
   for (const auto& c : cases) {
     EXPECT_TRUE(c.call()) << c.message;
     this->ExpectNull(c.message);
