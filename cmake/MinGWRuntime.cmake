@@ -4,6 +4,7 @@
 # exception thrown in one module is caught in another and memory allocated in one is freed in
 # another.
 set(TAMREL_MINGW_RUNTIME_DLLS "")
+set(copies "")
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
                   OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -12,8 +13,12 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     message(FATAL_ERROR "the cross compiler does not know ${dll}")
   endif()
   list(APPEND TAMREL_MINGW_RUNTIME_DLLS "${path}")
-  file(COPY "${path}" DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  add_custom_command(OUTPUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${path} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll}
+    DEPENDS ${path} VERBATIM)
+  list(APPEND copies ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll})
 endforeach()
+add_custom_target(mingw_runtime ALL DEPENDS ${copies})
 install(FILES ${TAMREL_MINGW_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The shared libgcc and libstdc++, never static copies.

@@ -34,6 +34,7 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No installer dialogs for the .NET and HTML engines, no desktop window.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export DISPLAY=
+export HOME=${HOME:-$WINEPREFIX}
 
 ready=$WINEPREFIX/.ready
 if [ ! -f "$ready" ]; then
