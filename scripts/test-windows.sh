@@ -33,7 +33,8 @@ cmake --build "$dir" -j "$jobs" || { echo "windows: build failed" >&2; exit 1; }
 # The prefix first, once, so that the tests do not wait on each other for it.
 "$top/scripts/wine-run.sh" --init "$dir" || exit 1
 status=0
-ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
+# A test that hangs under Wine fails after ten minutes instead of holding the run.
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 || status=1
 # Let this prefix's wine server finish before returning.
 WINEPREFIX="$dir/wineprefix" /usr/lib/wine/wineserver -w 2>/dev/null || true
 exit $status
