@@ -9,17 +9,17 @@
 #include "Caller.h"
 
 // The eleven exports of one alias, as the managed caller declares them.
-#define ARRAY_EXPORTS(ALIAS, T)                                                 \
-  void* CSharp_Tamrel_new_##ALIAS##__SWIG_0(void* shape);                       \
-  void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* indexer);                     \
-  void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* other);                       \
-  void CSharp_Tamrel_delete_##ALIAS(void* self);                                \
-  uint32_t CSharp_Tamrel_##ALIAS##_DimensionCount(void* self);                  \
-  void* CSharp_Tamrel_##ALIAS##_Shape(void* self);                              \
-  T CSharp_Tamrel_##ALIAS##_At(void* self, void* index);                        \
-  void CSharp_Tamrel_##ALIAS##_SetAt(void* self, void* index, T value);         \
-  void CSharp_Tamrel_##ALIAS##_Reshape(void* self, void* shape);                \
-  void* CSharp_Tamrel_##ALIAS##_ToString(void* self);                           \
+#define ARRAY_EXPORTS(ALIAS, T)                                         \
+  void* CSharp_Tamrel_new_##ALIAS##__SWIG_0(void* shape);               \
+  void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* indexer);             \
+  void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* other);               \
+  void CSharp_Tamrel_delete_##ALIAS(void* self);                        \
+  uint32_t CSharp_Tamrel_##ALIAS##_DimensionCount(void* self);          \
+  void* CSharp_Tamrel_##ALIAS##_Shape(void* self);                      \
+  T CSharp_Tamrel_##ALIAS##_At(void* self, void* index);                \
+  void CSharp_Tamrel_##ALIAS##_SetAt(void* self, void* index, T value); \
+  void CSharp_Tamrel_##ALIAS##_Reshape(void* self, void* shape);        \
+  void* CSharp_Tamrel_##ALIAS##_ToString(void* self);                   \
   uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* a, void* b);
 
 extern "C" {
@@ -47,22 +47,22 @@ template <class T>
 struct Api;
 
 // The exports of one alias, its null-check text and the identifier of its element type.
-#define ARRAY_API(ALIAS, T, TEXT, TYPE_ID)                                     \
-  template <>                                                                   \
-  struct Api<T> {                                                               \
-    static constexpr auto fromShape = &CSharp_Tamrel_new_##ALIAS##__SWIG_0;     \
-    static constexpr auto fromIndexer = &CSharp_Tamrel_new_##ALIAS##__SWIG_1;   \
-    static constexpr auto copy = &CSharp_Tamrel_new_##ALIAS##__SWIG_2;          \
-    static constexpr auto destroy = &CSharp_Tamrel_delete_##ALIAS;              \
+#define ARRAY_API(ALIAS, T, TEXT, TYPE_ID)                                          \
+  template <>                                                                       \
+  struct Api<T> {                                                                   \
+    static constexpr auto fromShape = &CSharp_Tamrel_new_##ALIAS##__SWIG_0;         \
+    static constexpr auto fromIndexer = &CSharp_Tamrel_new_##ALIAS##__SWIG_1;       \
+    static constexpr auto copy = &CSharp_Tamrel_new_##ALIAS##__SWIG_2;              \
+    static constexpr auto destroy = &CSharp_Tamrel_delete_##ALIAS;                  \
     static constexpr auto dimensionCount = &CSharp_Tamrel_##ALIAS##_DimensionCount; \
-    static constexpr auto shape = &CSharp_Tamrel_##ALIAS##_Shape;               \
-    static constexpr auto at = &CSharp_Tamrel_##ALIAS##_At;                     \
-    static constexpr auto setAt = &CSharp_Tamrel_##ALIAS##_SetAt;               \
-    static constexpr auto reshape = &CSharp_Tamrel_##ALIAS##_Reshape;           \
-    static constexpr auto toString = &CSharp_Tamrel_##ALIAS##_ToString;         \
-    static constexpr auto equal = &CSharp_Tamrel_##ALIAS##_InternalEqual;       \
-    static constexpr const char* text = TEXT;                                   \
-    static constexpr uint64_t typeId = TYPE_ID;                                 \
+    static constexpr auto shape = &CSharp_Tamrel_##ALIAS##_Shape;                   \
+    static constexpr auto at = &CSharp_Tamrel_##ALIAS##_At;                         \
+    static constexpr auto setAt = &CSharp_Tamrel_##ALIAS##_SetAt;                   \
+    static constexpr auto reshape = &CSharp_Tamrel_##ALIAS##_Reshape;               \
+    static constexpr auto toString = &CSharp_Tamrel_##ALIAS##_ToString;             \
+    static constexpr auto equal = &CSharp_Tamrel_##ALIAS##_InternalEqual;           \
+    static constexpr const char* text = TEXT;                                       \
+    static constexpr uint64_t typeId = TYPE_ID;                                     \
   };
 ARRAY_API(ArrayXu8, uint8_t, "tamrel::ArrayX< uint8_t >", 0x10108)
 ARRAY_API(ArrayXi8, int8_t, "tamrel::ArrayX< int8_t >", 0x20108)
@@ -314,9 +314,10 @@ TEST_F(ArraysText, SignedBytesPrintAsNumbersAndLongArraysAreCut) {
   CSharp_Tamrel_ArrayXi8_SetAt(a, h.Vec({0}), -1);
   CSharp_Tamrel_ArrayXi8_SetAt(a, h.Vec({31}), -128);
   CSharp_Tamrel_ArrayXi8_SetAt(a, h.Vec({32}), 127);  // not shown
-  EXPECT_EQ(Take(CSharp_Tamrel_ArrayXi8_ToString(a)),
-            "shape [40] elements [-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
-            "0, 0, 0, 0, 0, -128, ...]");
+  EXPECT_EQ(
+      Take(CSharp_Tamrel_ArrayXi8_ToString(a)),
+      "shape [40] elements [-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+      "0, 0, 0, 0, 0, -128, ...]");
   CSharp_Tamrel_delete_ArrayXi8(a);
 }
 

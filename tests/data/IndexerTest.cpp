@@ -99,7 +99,9 @@ TEST_F(Indexers, LayoutsMatchHandComputedOnes) {
        [](H& h) { return CSharp_Tamrel_new_Indexer__SWIG_2(h.Vec({3, 4}), h.Vec({1, 5}), kLastFastest); },
        {3, 4}, {1, 5}, {1, 5}, {1, 0}, shapes::kUint8, 12, 12, 0, {2, 3}, 17, 17},
       {"int32 with strides",
-       [](H& h) { return CSharp_Tamrel_new_Indexer__SWIG_8(h.Vec({2, 3}), h.Type(shapes::kInt32), h.Vec({3, 1})); },
+       [](H& h) {
+         return CSharp_Tamrel_new_Indexer__SWIG_8(h.Vec({2, 3}), h.Type(shapes::kInt32), h.Vec({3, 1}));
+       },
        {2, 3}, {3, 1}, {12, 4}, {1, 0}, shapes::kInt32, 6, 24, 1, {1, 2}, 5, 20},
       {"uint32 with strides and layout",
        [](H& h) {
@@ -219,11 +221,14 @@ TEST_F(Indexers, NullArgumentsAreReportedInOrder) {
       {"7 type", [&] { return CSharp_Tamrel_new_Indexer__SWIG_7(s, nullptr, 0); }, type},
       {"8 type before stride", [&] { return CSharp_Tamrel_new_Indexer__SWIG_8(s, nullptr, nullptr); }, type},
       {"8 stride", [&] { return CSharp_Tamrel_new_Indexer__SWIG_8(s, t, nullptr); }, vec},
-      {"9 shape first", [&] { return CSharp_Tamrel_new_Indexer__SWIG_9(nullptr, nullptr, nullptr, nullptr); }, vec},
-      {"9 type before vectors", [&] { return CSharp_Tamrel_new_Indexer__SWIG_9(s, nullptr, s, nullptr); }, type},
+      {"9 shape first",
+       [&] { return CSharp_Tamrel_new_Indexer__SWIG_9(nullptr, nullptr, nullptr, nullptr); }, vec},
+      {"9 type before vectors",
+       [&] { return CSharp_Tamrel_new_Indexer__SWIG_9(s, nullptr, s, nullptr); }, type},
       {"9 stride", [&] { return CSharp_Tamrel_new_Indexer__SWIG_9(s, t, nullptr, nullptr); }, vec},
       {"9 layout", [&] { return CSharp_Tamrel_new_Indexer__SWIG_9(s, t, s, nullptr); }, vec},
-      {"10 other", [&] { return CSharp_Tamrel_new_Indexer__SWIG_10(nullptr); }, "tamrel::Indexer const & is null"},
+      {"10 other", [&] { return CSharp_Tamrel_new_Indexer__SWIG_10(nullptr); },
+       "tamrel::Indexer const & is null"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,11 +272,14 @@ TEST_F(Indexers, LibraryErrorsAreTranslated) {
        [&] { return CSharp_Tamrel_new_Indexer__SWIG_1(Vec({2, 3}), Vec({1, 2}), Vec({1, 1})); },
        "layout [1, 1] is not a dimension order"},
       {"layout naming no dimension",
-       [&] { return CSharp_Tamrel_new_Indexer__SWIG_9(Vec({2, 3}), Type(shapes::kUint8), Vec({1, 2}), Vec({0, 2})); },
+       [&] {
+         return CSharp_Tamrel_new_Indexer__SWIG_9(Vec({2, 3}), Type(shapes::kUint8), Vec({1, 2}), Vec({0, 2}));
+       },
        "layout [0, 2] is not a dimension order"},
       {"unknown memory layout", [&] { return CSharp_Tamrel_new_Indexer__SWIG_4(Vec({2, 3}), 7); },
        "unknown memory layout 7"},
-      {"unknown memory layout with strides", [&] { return CSharp_Tamrel_new_Indexer__SWIG_2(Vec({2}), Vec({1}), -1); },
+      {"unknown memory layout with strides",
+       [&] { return CSharp_Tamrel_new_Indexer__SWIG_2(Vec({2}), Vec({1}), -1); },
        "unknown memory layout -1"},
       {"type without bits", [&] { return CSharp_Tamrel_new_Indexer__SWIG_6(Vec({2}), Type(0)); },
        "data type without bits"},
@@ -294,7 +302,8 @@ TEST_F(Indexers, LibraryErrorsAreTranslated) {
   EXPECT_EQ(CSharp_Tamrel_Indexer_ElementCount(huge), 0u);
   ExpectError(Error::Application, "element count exceeds 64 bits");
   EXPECT_EQ(CSharp_Tamrel_Indexer_IsContinuous(huge), 1u);
-  void* wide = Own(CSharp_Tamrel_new_Indexer__SWIG_6(Vec({uint64_t(1) << 31, uint64_t(1) << 31}), Type(shapes::kFloat64)));
+  void* wide =
+      Own(CSharp_Tamrel_new_Indexer__SWIG_6(Vec({uint64_t(1) << 31, uint64_t(1) << 31}), Type(shapes::kFloat64)));
   EXPECT_EQ(CSharp_Tamrel_Indexer_ElementCount(wide), 0u);  // 2^62: the low 32 bits
   EXPECT_EQ(CSharp_Tamrel_Indexer_ByteCount(wide), 0u);
   ExpectError(Error::Application, "byte count exceeds 64 bits");
@@ -303,7 +312,8 @@ TEST_F(Indexers, LibraryErrorsAreTranslated) {
   ExpectNoReport();
   EXPECT_EQ(CSharp_Tamrel_Indexer_Offset(far, Vec({2})), 0u);
   ExpectError(Error::Application, "offset exceeds 64 bits");
-  EXPECT_EQ(CSharp_Tamrel_new_Indexer__SWIG_8(Vec({4}), Type(shapes::kFloat64), Vec({uint64_t(1) << 62})), nullptr);
+  EXPECT_EQ(CSharp_Tamrel_new_Indexer__SWIG_8(Vec({4}), Type(shapes::kFloat64), Vec({uint64_t(1) << 62})),
+            nullptr);
   ExpectError(Error::Application, "byte stride exceeds 64 bits");
 }
 

@@ -1,4 +1,5 @@
 #include <tamrel/Array.h>
+#include <tamrel/Error.h>
 
 #include <algorithm>
 #include <limits>
@@ -8,8 +9,6 @@
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <tamrel/Error.h>
 
 namespace tamrel {
 namespace {
@@ -46,8 +45,7 @@ VectorXu64 layoutOf(MemoryLayout memoryLayout, size_t dimensions) {
       for (size_t k = 0; k < dimensions; ++k) layout[k] = dimensions - 1 - k;
       break;
     default:
-      throw InvalidArgument("unknown memory layout " +
-                            std::to_string(static_cast<int32_t>(memoryLayout)));
+      throw InvalidArgument("unknown memory layout " + std::to_string(static_cast<int32_t>(memoryLayout)));
   }
   return layout;
 }
@@ -74,8 +72,8 @@ VectorXu64 denseStride(const VectorXu64& shape, const VectorXu64& layout) {
 
 void checkLength(const VectorXu64& v, size_t dimensions, const char* what) {
   if (v.size() != dimensions)
-    throw InvalidArgument(std::string(what) + " has " + std::to_string(v.size()) +
-                          " dimensions, the shape " + std::to_string(dimensions));
+    throw InvalidArgument(std::string(what) + " has " + std::to_string(v.size()) + " dimensions, the shape " +
+                          std::to_string(dimensions));
 }
 
 // Checks that each index lies inside the shape.
@@ -150,7 +148,8 @@ void Indexer::build(const VectorXu64* stride, const VectorXu64* layout, const Me
     checkLength(*layout, n, "layout");
     std::vector<bool> seen(n, false);
     for (uint64_t d : *layout) {
-      if (d >= n || seen[d]) throw InvalidArgument("layout " + layout->toString() + " is not a dimension order");
+      if (d >= n || seen[d])
+        throw InvalidArgument("layout " + layout->toString() + " is not a dimension order");
       seen[d] = true;
     }
     layout_ = *layout;
@@ -191,7 +190,8 @@ size_t Indexer::byteCount() const { return multiplied(elementCount(), dtype_.byt
 size_t Indexer::offset(const VectorXu64& index) const {
   checkIndex(index, shape_);
   size_t sum = 0;
-  for (size_t k = 0; k < shape_.size(); ++k) sum = added(sum, multiplied(index[k], stride_[k], "offset"), "offset");
+  for (size_t k = 0; k < shape_.size(); ++k)
+    sum = added(sum, multiplied(index[k], stride_[k], "offset"), "offset");
   return sum;
 }
 
@@ -202,7 +202,7 @@ size_t Indexer::byteOffset(const VectorXu64& index) const {
 bool Indexer::isContinuous() const {
   std::vector<size_t> dims;
   for (size_t k = 0; k < shape_.size(); ++k) {
-    if (shape_[k] == 0) return true;  // no element, no gap
+    if (shape_[k] == 0) return true;       // no element, no gap
     if (shape_[k] > 1) dims.push_back(k);  // the stride of an extent of 1 is never taken
   }
   std::stable_sort(dims.begin(), dims.end(), [&](size_t a, size_t b) { return stride_[a] < stride_[b]; });
@@ -323,7 +323,8 @@ void ArrayX<T>::reshape(const VectorXu64& shape) {
     fits = false;  // a count beyond 64 bits is another count
   }
   if (!fits || count != data_.size())
-    throw InvalidArgument("cannot reshape " + std::to_string(data_.size()) + " elements to " + shape.toString());
+    throw InvalidArgument("cannot reshape " + std::to_string(data_.size()) + " elements to " +
+                          shape.toString());
   shape_ = shape;
 }
 

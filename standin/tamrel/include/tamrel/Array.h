@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <tamrel/DataType.h>
@@ -141,5 +142,10 @@ extern template class ArrayX<uint64_t>;
 extern template class ArrayX<int64_t>;
 extern template class ArrayX<float>;
 extern template class ArrayX<double>;
+
+// The result holders of the decoders move arrays out of the library's results.
+static_assert(std::is_nothrow_move_constructible<ArrayXu8>::value &&
+                  std::is_nothrow_move_constructible<ArrayXd>::value,
+              "arrays move without throwing");
 
 }  // namespace tamrel
