@@ -27,48 +27,46 @@ namespace {
 constexpr uint32_t kElements = 16;
 constexpr uint32_t kCopyElements = (1u << 20) / sizeof(double);  // 1 MiB
 
-void BM_VectorXu64_At(benchmark::State& state) {
-  void* v = CSharp_Tamrel_new_VectorXu64__SWIG_1(kElements);
+// Runs op(i) once per iteration with i cycling over the elements.
+template <class Op>
+void cycle(benchmark::State& state, Op op) {
   uint32_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(CSharp_Tamrel_VectorXu64_At(v, i));
+    op(i);
     i = (i + 1) % kElements;
   }
+}
+
+void BM_VectorXu64_At(benchmark::State& state) {
+  void* v = CSharp_Tamrel_new_VectorXu64__SWIG_1(kElements);
+  cycle(state, [v](uint32_t i) { benchmark::DoNotOptimize(CSharp_Tamrel_VectorXu64_At(v, i)); });
   CSharp_Tamrel_delete_VectorXu64(v);
 }
 BENCHMARK(BM_VectorXu64_At)->Name("VectorXu64_At");
 
 void BM_VectorXu64_AtDirect(benchmark::State& state) {
   tamrel::VectorXu64 v(kElements);
-  uint32_t i = 0;
-  for (auto _ : state) {
+  cycle(state, [&v](uint32_t i) {
     benchmark::DoNotOptimize(v);
     benchmark::DoNotOptimize(v[i]);
-    i = (i + 1) % kElements;
-  }
+  });
 }
 BENCHMARK(BM_VectorXu64_AtDirect)->Name("VectorXu64_At/direct");
 
 void BM_VectorXu64_SetAt(benchmark::State& state) {
   void* v = CSharp_Tamrel_new_VectorXu64__SWIG_1(kElements);
-  uint32_t i = 0;
-  for (auto _ : state) {
-    CSharp_Tamrel_VectorXu64_SetAt(v, i, i);
-    i = (i + 1) % kElements;
-  }
+  cycle(state, [v](uint32_t i) { CSharp_Tamrel_VectorXu64_SetAt(v, i, i); });
   CSharp_Tamrel_delete_VectorXu64(v);
 }
 BENCHMARK(BM_VectorXu64_SetAt)->Name("VectorXu64_SetAt");
 
 void BM_VectorXu64_SetAtDirect(benchmark::State& state) {
   tamrel::VectorXu64 v(kElements);
-  uint32_t i = 0;
-  for (auto _ : state) {
+  cycle(state, [&v](uint32_t i) {
     benchmark::DoNotOptimize(v);
     v[i] = i;
     benchmark::ClobberMemory();
-    i = (i + 1) % kElements;
-  }
+  });
 }
 BENCHMARK(BM_VectorXu64_SetAtDirect)->Name("VectorXu64_SetAt/direct");
 
