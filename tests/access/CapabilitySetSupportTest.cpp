@@ -8,8 +8,6 @@
 
 #include "Caller.h"
 #include "access/CapabilitySet.h"
-// tests_access does not link the runtime library: this program gets its own copy here.
-#include "runtime/Runtime.cpp"
 
 TW_DEFINE_REGISTRATION(CapabilitySetSupportTest)
 
