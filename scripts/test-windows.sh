@@ -9,6 +9,9 @@
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=${TAMREL_WINDOWS_BUILD:-$top/build-windows}
+# The Linux build to compare export tables with: build/ for the default tree; none (the check is
+# skipped) for another Windows tree unless TAMREL_LINUX_BUILD names one.
+if [ -n "${TAMREL_WINDOWS_BUILD:-}" ]; then linux=${TAMREL_LINUX_BUILD:-$dir/no-linux-build}; else linux=${TAMREL_LINUX_BUILD:-$top/build}; fi
 jobs=$(nproc 2>/dev/null || echo 4)
 
 needed="cmake ninja-build binutils g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 googletest"
@@ -26,7 +29,7 @@ mkdir -p "$dir"
 cmake -S "$top" -B "$dir" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DTAMREL_BUILD_BENCHMARKS=OFF -DTAMREL_LINUX_BUILD="$top/build" \
+  -DTAMREL_BUILD_BENCHMARKS=OFF -DTAMREL_LINUX_BUILD="$linux" \
   >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; echo "windows: configure failed" >&2; exit 1; }
 cmake --build "$dir" -j "$jobs" || { echo "windows: build failed" >&2; exit 1; }
 
