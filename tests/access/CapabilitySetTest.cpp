@@ -1,5 +1,6 @@
 // The seven capability-set families through the C ABI: one table of cases run over each family.
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct Family {
   void (*remove)(void*, void*);
   void (*destroy)(void*);
 };
+
+// Failure messages name the family.
+void PrintTo(const Family& family, std::ostream* os) { *os << family.alias; }
 
 #define TW_FAMILY(ALIAS, ENUM)                                                                  \
   Family{#ALIAS, #ENUM, CSharp_Tamrel_new_##ALIAS##__SWIG_0, CSharp_Tamrel_new_##ALIAS##__SWIG_1, \

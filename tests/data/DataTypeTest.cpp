@@ -178,6 +178,8 @@ TEST_F(DataTypes, LibraryErrorsAreTranslated) {
   ExpectInvalid("bit depth above 255: 256");
   EXPECT_EQ(CSharp_Tamrel_new_DataType__SWIG_3(kUnsigned, 8, 300, 0), nullptr);
   ExpectInvalid("element count above 255: 300");
+  EXPECT_EQ(CSharp_Tamrel_new_DataType__SWIG_4(kUnsigned, 0x80000000u, 1), nullptr);  // zero-extended
+  ExpectInvalid("bit depth above 255: 2147483648");
   EXPECT_EQ(CSharp_Tamrel_DataType_StandardRange(Id(kUtf8)), nullptr);
   ExpectInvalid("no standard range for utf8");
 
@@ -252,7 +254,8 @@ TEST_F(LookUpTables, InitFromBufferNeedsTheWholeBuffer) {
   const struct {
     uint32_t length;
     bool accepted;
-  } cases[] = {{3, false}, {0, false}, {4, true}, {5, true}, {6, true}};
+  } cases[] = {{3, false}, {0, false}, {4, true}, {5, true}, {6, true},
+               {0x80000000u, true}, {0xFFFFFFFFu, true}};  // lengths are zero-extended
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
     void* table = Table(kUint8, 4);

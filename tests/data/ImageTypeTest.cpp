@@ -126,6 +126,8 @@ TEST_F(ImageTypes, LibraryErrorsAreTranslated) {
   ExpectInvalid("dimension index 2 out of range of [Column, Row]");
   EXPECT_EQ(CSharp_Tamrel_ImageType_Dimension(t, 7), 0);
   ExpectInvalid("dimension index 7 out of range of [Column, Row]");
+  CSharp_Tamrel_ImageType_Remove__SWIG_1(t, 0x80000000u);  // zero-extended
+  ExpectInvalid("dimension index 2147483648 out of range of [Column, Row]");
   EXPECT_EQ(CSharp_Tamrel_ImageType_IndexDimension(t, kSlice), 0u);
   ExpectInvalid("dimension 3 not in [Column, Row]");
   CSharp_Tamrel_ImageType_Add__SWIG_0(t, 99);
