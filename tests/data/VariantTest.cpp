@@ -381,11 +381,14 @@ TEST_F(VariantStrings, ToStringArrayLeavesTheArrayOnCountZeroAndOnError) {
     EXPECT_EQ(array[1], nullptr);
   }
 
-  // A conversion that fails part-way also leaves the caller's array as it was.
+  // A numeric conversion that fails part-way reports once and returns 0; what the library wrote
+  // before it failed stays in the buffer.
   void* bad = Strings({"1", "x"});
   int32_t out[2] = {9, 9};
   EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToInt32Array(bad, out, 2), 0u);
   ExpectInvalid("\"x\" is not a number");
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out[1], 9);
   CSharp_Tamrel_delete_VariantDataValue(bad);
 }
 
