@@ -117,6 +117,12 @@ TEST_F(Transforms, SpaceTransformsMovePoints) {
              {0, 1, 0, 1});
   ExpectNear(Apply4(CSharp_Tamrel_TransformMatrix4Factory_RotationOnAxis(kQuarter, V3(1, 0, 0)), 0, 1, 0),
              {0, 0, 1, 1});
+  // Only the direction counts, also for lengths whose squares leave the range of a double.
+  for (double length : {1e-200, 1e200}) {
+    SCOPED_TRACE(length);
+    ExpectNear(Apply4(CSharp_Tamrel_TransformMatrix4Factory_RotationOnAxis(kQuarter, V3(0, 0, length)), 1, 0, 0),
+               {0, 1, 0, 1});
+  }
 }
 
 // Euler rotations apply the angles in the order of the text, first to last.

@@ -237,7 +237,8 @@ Matrix4d TransformMatrix4Factory::rotationEuler(const Vector<double, 3>& angles,
 }
 
 Matrix4d TransformMatrix4Factory::rotationOnAxis(double angle, const Vector<double, 3>& axis) {
-  const double length = std::sqrt(axis.at(0) * axis.at(0) + axis.at(1) * axis.at(1) + axis.at(2) * axis.at(2));
+  // hypot neither overflows for large components nor underflows to zero for tiny ones.
+  const double length = std::hypot(axis.at(0), axis.at(1), axis.at(2));
   if (!(length > 0.0) || !std::isfinite(length)) throw InvalidArgument("rotation axis is zero or not finite");
   const double k[3] = {axis.at(0) / length, axis.at(1) / length, axis.at(2) / length};
   const double c = std::cos(angle), s = std::sin(angle), t = 1.0 - c;
