@@ -133,7 +133,8 @@ class TAMREL_API LookUpTable {
   // No entries, no buffer.
   LookUpTable() noexcept;
   // count zeroed entries. Throws InvalidArgument for a type that is not numeric, NotImplemented
-  // for a type of several components, Error for a buffer above the allocation cap.
+  // for a type of several components or of a bit depth that is not a multiple of 8, Error for a
+  // buffer above the allocation cap.
   LookUpTable(DataType dtype, size_t count);
   LookUpTable(const LookUpTable& other);
   LookUpTable(LookUpTable&& other) noexcept;
