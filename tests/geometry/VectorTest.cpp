@@ -272,6 +272,40 @@ TYPED_TEST(Vectors, ProductsLengthsAndLibraryErrors) {
   this->ExpectNoReport();
 }
 
+// The message texts as the managed caller sees them, written out in full for a few instances.
+TEST_F(Caller, VectorNullMessagesSpellTheTemplate) {
+  void* a = CSharp_Tamrel_new_Vector3d__SWIG_0();
+  void* x = CSharp_Tamrel_new_VectorXu8__SWIG_0();
+  struct Case {
+    std::function<bool()> call;  // true when the export gave its zero result
+    const char* message;
+  };
+  const Case cases[] = {
+      {[] { return !CSharp_Tamrel_Vector2u8_InternalPlus(nullptr, nullptr); },
+       "Attempt to dereference null tamrel::Vector< uint8_t,2 >"},
+      {[] { return !CSharp_Tamrel_Vector2u8_InternalLess(nullptr, nullptr); }, "tamrel::Vector< uint8_t,2 > const & is null"},
+      {[] { return !CSharp_Tamrel_Vector2u8_InternalEqual(nullptr, nullptr); }, "tamrel::Vector< uint8_t,2 > & is null"},
+      {[] { return !CSharp_Tamrel_new_Vector2u8__SWIG_1(nullptr); },
+       "tamrel::VectorX< tamrel::Vector< uint8_t,2 >::ValueType > const & is null"},
+      {[a] { return !CSharp_Tamrel_Vector3d_Cross(a, nullptr); }, "tamrel::Vector< double,3 > const & is null"},
+      {[a] { return !CSharp_Tamrel_Vector3d_InternalEqual(nullptr, a); }, "tamrel::Vector< double,3 > & is null"},
+      {[] { return !CSharp_Tamrel_Vector3d_InternalDivides__SWIG_0(nullptr, 2.0); },
+       "Attempt to dereference null tamrel::Vector< double,3 >"},
+      {[] { return !CSharp_Tamrel_new_Vector3d__SWIG_2(nullptr, 1.0); },
+       "tamrel::VectorX< tamrel::Vector< double,3 >::ValueType > const & is null"},
+      {[] { return !CSharp_Tamrel_VectorXu8_InternalPlus(nullptr, nullptr); }, "Attempt to dereference null tamrel::VectorX< uint8_t >"},
+      {[] { return !CSharp_Tamrel_VectorXu8_InternalEqual(nullptr, nullptr); }, "tamrel::VectorX< uint8_t > & is null"},
+      {[x] { return CSharp_Tamrel_VectorXu8_Dot(x, nullptr) == 0; }, "tamrel::VectorX< uint8_t > const & is null"},
+      {[] { return !CSharp_Tamrel_new_VectorXu64__SWIG_2(nullptr); }, "tamrel::VectorX< uint64_t > const & is null"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(c.call()) << c.message;
+    ExpectNull(c.message);
+  }
+  CSharp_Tamrel_delete_Vector3d(a);
+  CSharp_Tamrel_delete_VectorXu8(x);
+}
+
 // The named round trips the managed caller depends on, each in its own instance.
 TEST(VectorElements, ExtremesRoundTrip) {
   void* v = CSharp_Tamrel_new_Vector2i8__SWIG_0();

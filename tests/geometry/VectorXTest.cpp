@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,6 +251,38 @@ TEST_F(VectorXValues, IntegerArithmeticWraps) {
   EXPECT_EQ(First<uint16_t>(dynamicApi<uint16_t>().times(Make<uint16_t>({65535}), Make<uint16_t>({65535}))), 1);
   void* big = Make<uint64_t>({UINT64_MAX, UINT64_MAX});
   EXPECT_EQ(dynamicApi<uint64_t>().dot(big, big), 2u);
+  ExpectNoReport();
+}
+
+// Lengths whose squares leave the range of a double still come out right, and such vectors
+// normalize instead of collapsing to zeros or counting as zero vectors.
+TEST_F(VectorXValues, LengthsOfExtremeMagnitudes) {
+  const auto& d = dynamicApi<double>();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double x, y, length;
+  };
+  const Case cases[] = {{3e200, 4e200, 5e200},    {3e-200, 4e-200, 5e-200}, {1e308, 1e308, 1e308 * std::sqrt(2.0)},
+                        {4.9e-324, 0, 4.9e-324}, {inf, 1, inf},            {0, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    void* v = Make<double>({c.x, c.y});
+    EXPECT_DOUBLE_EQ(d.length(v), c.length);
+    if (c.length == 0 || std::isinf(c.length)) continue;
+    d.normalize(v);
+    EXPECT_NEAR(d.length(v), 1.0, 1e-12);
+    EXPECT_NEAR(d.at(v, 0), c.x / c.length, 1e-12);
+  }
+  void* nan = Make<double>({std::nan(""), 1});
+  EXPECT_TRUE(std::isnan(d.length(nan)));
+  // The fixed-size vectors compute their lengths alike.
+  void* fixed = CSharp_Tamrel_new_Vector3d__SWIG_0();
+  CSharp_Tamrel_Vector3d_SetAt(fixed, 1, -3e-310);
+  CSharp_Tamrel_Vector3d_SetAt(fixed, 2, 4e-310);
+  EXPECT_DOUBLE_EQ(CSharp_Tamrel_Vector3d_Length(fixed), 5e-310);
+  CSharp_Tamrel_Vector3d_Normalize(fixed);
+  EXPECT_NEAR(CSharp_Tamrel_Vector3d_At(fixed, 1), -0.6, 1e-12);
+  CSharp_Tamrel_delete_Vector3d(fixed);
   ExpectNoReport();
 }
 

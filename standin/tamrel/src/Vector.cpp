@@ -37,7 +37,7 @@ double Vector<T, N>::squaredLength() const {
 
 template <class T, size_t N>
 double Vector<T, N>::length() const {
-  return std::sqrt(squaredLength());
+  return ops::length(m_data, N);
 }
 
 template <class T, size_t N>

@@ -124,6 +124,25 @@ inline double squaredLength(const T* a, size_t n) noexcept {
   return sum;
 }
 
+// The Euclidean length. Where the sum of squares leaves the range of a double (elements near the
+// limits of double) the elements are first scaled by the largest magnitude, so that a length that
+// is itself representable comes out finite and non-zero.
+template <class T>
+inline double length(const T* a, size_t n) noexcept {
+  const double sum = squaredLength(a, n);
+  if (sum >= std::numeric_limits<double>::min() && sum <= std::numeric_limits<double>::max()) return std::sqrt(sum);
+  if (std::isnan(sum)) return sum;
+  double largest = 0.0;
+  for (size_t i = 0; i < n; ++i) largest = std::max(largest, std::fabs(static_cast<double>(a[i])));
+  if (largest == 0.0 || std::isinf(largest)) return largest;
+  double scaled = 0.0;
+  for (size_t i = 0; i < n; ++i) {
+    const double x = static_cast<double>(a[i]) / largest;
+    scaled += x * x;
+  }
+  return largest * std::sqrt(scaled);
+}
+
 // Scales a floating-point range to unit length.
 template <class T>
 inline void normalize(T* a, size_t n) {
@@ -132,7 +151,7 @@ inline void normalize(T* a, size_t n) {
     (void)n;
     throw NotImplemented("normalize of an integer vector");
   } else {
-    const double length = std::sqrt(squaredLength(a, n));
+    const double length = vector_ops::length(a, n);
     if (length == 0.0) throw Error("cannot normalize a zero vector");
     for (size_t i = 0; i < n; ++i) a[i] = static_cast<T>(static_cast<double>(a[i]) / length);
   }

@@ -69,7 +69,7 @@ double VectorX<T>::squaredLength() const {
 
 template <class T>
 double VectorX<T>::length() const {
-  return std::sqrt(squaredLength());
+  return ops::length(begin(), size());
 }
 
 template <class T>
