@@ -192,11 +192,16 @@ TEST_F(Properties, DirectionsFromColumnAndRow) {
       {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
       {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
       {{0, 2, 0}, {0, 0, 0.5}, {1, 0, 0}},  // the slice direction has unit length
+      {{1e200, 0, 0}, {0, 1e200, 0}, {0, 0, 1}},       // lengths whose product overflows
+      {{0, 0, 1e-200}, {1e-200, 0, 0}, {0, 1, 0}},     // lengths whose squares underflow
+      {{0, 3e-320, 0}, {0, 0, -4e-320}, {-1, 0, 0}},   // subnormal components
   };
   for (const auto& c : cases) {
     Vector3d column = vec3(c.column[0], c.column[1], c.column[2]);
     Vector3d row = vec3(c.row[0], c.row[1], c.row[2]);
-    void* d = Directions(CSharp_Tamrel_new_SpatialDirections__SWIG_1(&column, &row));
+    void* d = CSharp_Tamrel_new_SpatialDirections__SWIG_1(&column, &row);
+    ASSERT_NE(d, nullptr) << "column " << c.column[0] << " " << c.column[1] << " " << c.column[2];
+    Directions(d);
     EXPECT_EQ(Take3(CSharp_Tamrel_SpatialDirections_GetColumnDirection(d)), c.column);
     EXPECT_EQ(Take3(CSharp_Tamrel_SpatialDirections_GetRowDirection(d)), c.row);
     EXPECT_EQ(Take3(CSharp_Tamrel_SpatialDirections_GetSliceDirection(d)), c.slice);

@@ -105,17 +105,21 @@ SpatialDirections::SpatialDirections() noexcept
 
 SpatialDirections::SpatialDirections(const Vector3d& column, const Vector3d& row)
     : columnDirection(column), rowDirection(row) {
-  const double c = std::sqrt(dot3(column, column));
-  const double r = std::sqrt(dot3(row, row));
+  // Lengths without overflow or underflow, so that very long or very short directions work too.
+  const double c = std::hypot(column.at(0), column.at(1), column.at(2));
+  const double r = std::hypot(row.at(0), row.at(1), row.at(2));
   if (!(c > 0.0) || !(r > 0.0) || !std::isfinite(c) || !std::isfinite(r))
     throw InvalidArgument("direction " + tuple(c > 0.0 && std::isfinite(c) ? row : column) +
                           " is zero or not finite");
-  if (std::fabs(dot3(column, row)) > 1e-6 * c * r)
+  // The test and the cross product on unit vectors.
+  const Vector3d u = axis(column.at(0) / c, column.at(1) / c, column.at(2) / c);
+  const Vector3d v = axis(row.at(0) / r, row.at(1) / r, row.at(2) / r);
+  if (std::fabs(dot3(u, v)) > 1e-6)
     throw InvalidArgument("directions " + tuple(column) + " and " + tuple(row) + " are not orthogonal");
-  const double x = column.at(1) * row.at(2) - column.at(2) * row.at(1);
-  const double y = column.at(2) * row.at(0) - column.at(0) * row.at(2);
-  const double z = column.at(0) * row.at(1) - column.at(1) * row.at(0);
-  const double s = std::sqrt(x * x + y * y + z * z);
+  const double x = u.at(1) * v.at(2) - u.at(2) * v.at(1);
+  const double y = u.at(2) * v.at(0) - u.at(0) * v.at(2);
+  const double z = u.at(0) * v.at(1) - u.at(1) * v.at(0);
+  const double s = std::hypot(x, y, z);
   sliceDirection = axis(x / s, y / s, z / s);
 }
 
