@@ -91,8 +91,10 @@ inline void SWIG_csharp_report_argument_exception(ArgumentExceptionCode code, co
   SWIG_csharp_exceptions_argument[static_cast<int32_t>(code)].callback(message, paramName);
 }
 
-// The registration exports, stamped once per deliverable with its module name.
-#define TW_DEFINE_REGISTRATION(MODULE)                                                          \
+// The registration exports, stamped once per deliverable with its module name: the two
+// exception tables, and the string callback (a binding that returns no string accepts the
+// callback and keeps nothing: it stamps only the first macro and its own string registration).
+#define TW_DEFINE_EXCEPTION_REGISTRATION(MODULE)                                                \
   TW_EXPORT void SWIGRegisterExceptionCallbacks_##MODULE(                                       \
       tw::ExceptionCallback application, tw::ExceptionCallback arithmetic,                      \
       tw::ExceptionCallback divideByZero, tw::ExceptionCallback indexOutOfRange,                \
@@ -108,7 +110,10 @@ inline void SWIG_csharp_report_argument_exception(ArgumentExceptionCode code, co
       tw::ArgumentExceptionCallback argument, tw::ArgumentExceptionCallback argumentNull,       \
       tw::ArgumentExceptionCallback argumentOutOfRange) {                                       \
     tw::register_argument_callbacks({argument, argumentNull, argumentOutOfRange});             \
-  }                                                                                             \
+  }
+
+#define TW_DEFINE_REGISTRATION(MODULE)                                                          \
+  TW_DEFINE_EXCEPTION_REGISTRATION(MODULE)                                                      \
   TW_EXPORT void SWIGRegisterStringCallback_##MODULE(tw::StringCallback callback) {             \
     tw::register_string_callback(callback);                                                     \
   }
