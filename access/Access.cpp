@@ -1,0 +1,204 @@
+// Storages and the streams and random accesses they open: every operation is a virtual call on
+// the object behind the shared handle, so a stream implemented by the managed caller receives
+// each of them.
+#include <memory>
+#include <string>
+
+#include <tamrel/Access.h>
+
+#include "access/CapabilitySet.h"
+#include "runtime/Runtime.h"
+
+using tamrel::DataAccess;
+using tamrel::DataStorage;
+using tamrel::RandomAccess;
+using tamrel::RandomAccessProvider;
+using tamrel::StreamAccess;
+using tamrel::StreamAccessProvider;
+
+namespace {
+
+// The two opening operations of a storage: the result crosses as a holder also when empty.
+template <class Access>
+void* open(void* self, const char* name, int32_t value,
+           std::shared_ptr<Access> (DataStorage::*operation)(const std::string&, int32_t)) {
+  return tw::call<tw::Standard>([&] {
+    const std::string text = tw::str(name);
+    tw::SwigValueWrapper<std::shared_ptr<Access>> result;
+    result = (tw::shared_self<DataStorage>(self).*operation)(text, value);
+    return tw::shared_always(std::move(*result));
+  });
+}
+
+// What streams and random accesses share.
+template <class Access>
+void* capabilities(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::value(tw::shared_self<Access>(self).capabilities()); });
+}
+template <class Access>
+void* to_string(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<Access>(self).toString()); });
+}
+
+// The providers' casts. The library cannot throw here; the guard is for the holder's allocation.
+template <class Cast>
+void* to_kind(void* access, Cast cast) noexcept {
+  return tw::call<tw::Standard>([&] { return tw::shared(cast(tw::nullable<DataAccess>(access))); });
+}
+
+}  // namespace
+
+// ---- DataStorage ------------------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_DataStorage_GetSource(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<DataStorage>(self).source()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_DataStorage_OpenStreamAccess(void* self, const char* name, int32_t value) {
+  return open<StreamAccess>(self, name, value, &DataStorage::openStreamAccess);
+}
+
+TW_EXPORT void* CSharp_Tamrel_DataStorage_OpenRandomAccess(void* self, const char* name, int32_t value) {
+  return open<RandomAccess>(self, name, value, &DataStorage::openRandomAccess);
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_DataStorage(void* self) { tw::destroy_shared<DataStorage>(self); }
+
+// ---- DataAccess -------------------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_DataAccess_GetResourceId(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<DataAccess>(self).resourceId()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_DataAccess_GetStorage(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::shared(tw::shared_self<DataAccess>(self).storage()); });
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_DataAccess(void* self) { tw::destroy_shared<DataAccess>(self); }
+
+// ---- StreamAccess -----------------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_StreamAccess_GetCapabilities(void* self) { return capabilities<StreamAccess>(self); }
+
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Support(void* self, void* flags) {
+  return capability::support<StreamAccess, tamrel::StreamAccessCapabilitySet>(self, flags,
+                                                                              "tamrel::StreamAccessCapabilitySet");
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetGood(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::flag(tw::shared_self<StreamAccess>(self).good()); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetEof(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::flag(tw::shared_self<StreamAccess>(self).eof()); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetFail(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::flag(tw::shared_self<StreamAccess>(self).fail()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_StreamAccess_ToString(void* self) { return to_string<StreamAccess>(self); }
+
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Read(void* self, uint32_t size, void* buffer) {
+  return tw::call<tw::FixedText>([&] { return tw::size_out(tw::shared_self<StreamAccess>(self).read(size, buffer)); });
+}
+
+TW_EXPORT uint8_t CSharp_Tamrel_StreamAccess_Peek(void* self) {
+  return tw::call<tw::FixedText>([&] { return tw::shared_self<StreamAccess>(self).peek(); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Write(void* self, uint32_t size, const void* buffer) {
+  return tw::call<tw::FixedText>([&] { return tw::size_out(tw::shared_self<StreamAccess>(self).write(size, buffer)); });
+}
+
+TW_EXPORT void CSharp_Tamrel_StreamAccess_Flush(void* self) {
+  tw::call<tw::Standard>([&] { tw::shared_self<StreamAccess>(self).flush(); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Tell(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<StreamAccess>(self).tell()); });
+}
+
+TW_EXPORT void CSharp_Tamrel_StreamAccess_Seek(void* self, int64_t offset, int32_t origin) {
+  tw::call<tw::FixedText>(
+      [&] { tw::shared_self<StreamAccess>(self).seek(offset, static_cast<tamrel::SeekOrigin>(origin)); });
+}
+
+// The use count seen through one temporary copy of the held pointer, so one more than the owners
+// at the call; 0 for a null handle or an empty pointer. The one result of the platform's long.
+TW_EXPORT long CSharp_Tamrel_StreamAccess_SharedCount(void* self) {
+  if (!self || !tw::holder<StreamAccess>(self)) return 0;
+  const std::shared_ptr<StreamAccess> copy(tw::holder<StreamAccess>(self));
+  return static_cast<long>(copy.use_count());
+}
+
+TW_EXPORT void* CSharp_Tamrel_StreamAccess_SWIGSmartPtrUpcast(void* self) {
+  return tw::upcast<DataAccess, StreamAccess>(self);
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_StreamAccess(void* self) { tw::destroy_shared<StreamAccess>(self); }
+
+// ---- RandomAccess -----------------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_RandomAccess_GetCapabilities(void* self) { return capabilities<RandomAccess>(self); }
+
+TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Support(void* self, void* flags) {
+  return capability::support<RandomAccess, tamrel::RandomAccessCapabilitySet>(self, flags,
+                                                                              "tamrel::RandomAccessCapabilitySet");
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_GetSize(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<RandomAccess>(self).size()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_RandomAccess_ToString(void* self) { return to_string<RandomAccess>(self); }
+
+TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Read(void* self, uint32_t first, uint32_t second, void* buffer) {
+  return tw::call<tw::Standard>(
+      [&] { return tw::size_out(tw::shared_self<RandomAccess>(self).read(first, second, buffer)); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Write(void* self, uint32_t first, uint32_t second, const void* buffer) {
+  return tw::call<tw::Standard>(
+      [&] { return tw::size_out(tw::shared_self<RandomAccess>(self).write(first, second, buffer)); });
+}
+
+TW_EXPORT void CSharp_Tamrel_RandomAccess_Resize(void* self, uint32_t size) {
+  tw::call<tw::Standard>([&] { tw::shared_self<RandomAccess>(self).resize(size); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_RandomAccess_SWIGSmartPtrUpcast(void* self) {
+  return tw::upcast<DataAccess, RandomAccess>(self);
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_RandomAccess(void* self) { tw::destroy_shared<RandomAccess>(self); }
+
+// ---- providers --------------------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_new_StreamAccessProvider() {
+  return tw::call<tw::Standard>([] { return tw::value(StreamAccessProvider()); });
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_StreamAccessProvider(void* self) { tw::destroy<StreamAccessProvider>(self); }
+
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccessProvider_IsStreamAccess(void* access) {
+  return tw::flag(StreamAccessProvider::isStreamAccess(tw::nullable<DataAccess>(access)));
+}
+
+TW_EXPORT void* CSharp_Tamrel_StreamAccessProvider_ToStream(void* access) {
+  return to_kind(access, &StreamAccessProvider::toStream);
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_RandomAccessProvider() {
+  return tw::call<tw::Standard>([] { return tw::value(RandomAccessProvider()); });
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_RandomAccessProvider(void* self) { tw::destroy<RandomAccessProvider>(self); }
+
+TW_EXPORT uint32_t CSharp_Tamrel_RandomAccessProvider_IsRandomAccess(void* access) {
+  return tw::flag(RandomAccessProvider::isRandomAccess(tw::nullable<DataAccess>(access)));
+}
+
+TW_EXPORT void* CSharp_Tamrel_RandomAccessProvider_ToRandom(void* access) {
+  return to_kind(access, &RandomAccessProvider::toRandom);
+}
