@@ -103,9 +103,9 @@ std::string bytes(const std::vector<uint8_t>& data, size_t count) {
   return std::string(reinterpret_cast<const char*>(data.data()), count);
 }
 
-using Access = Caller;
+using AccessHandles = Caller;
 
-TEST_F(Access, MemoryStreamRoundTripAndState) {
+TEST_F(AccessHandles, MemoryStreamRoundTripAndState) {
   void* s = hold(tamrel::internal::makeMemoryStream(size_t(0)));
   const char text[] = "a\r\nb\0c";
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_Write(s, 6, text), 6u);
@@ -141,7 +141,7 @@ TEST_F(Access, MemoryStreamRoundTripAndState) {
 }
 
 // The natural failures of the fixed-text operations all read the same, whatever their type.
-TEST_F(Access, StreamFailuresOfFixedTextOperations) {
+TEST_F(AccessHandles, StreamFailuresOfFixedTextOperations) {
   void* s = hold(tamrel::internal::makeMemoryStream(size_t(2)));
   uint8_t byte = 0;
   CSharp_Tamrel_StreamAccess_Seek(s, -1, 0);  // before the start: InvalidArgument
@@ -172,7 +172,7 @@ TEST_F(Access, StreamFailuresOfFixedTextOperations) {
 
 // Every library exception type, through every stream operation: the four fixed-text ones report
 // the fixed text, the standard ones the type's own code and message.
-TEST_F(Access, StreamTranslationsByOperation) {
+TEST_F(AccessHandles, StreamTranslationsByOperation) {
   auto stream = std::make_shared<ScriptedStream>();
   void* s = hold<StreamAccess>(stream);
   uint8_t buffer[4] = {};
@@ -211,7 +211,7 @@ TEST_F(Access, StreamTranslationsByOperation) {
   CSharp_Tamrel_delete_StreamAccess(s);
 }
 
-TEST_F(Access, CountsAndPositionsCrossAsTheirLow32Bits) {
+TEST_F(AccessHandles, CountsAndPositionsCrossAsTheirLow32Bits) {
   auto stream = std::make_shared<ScriptedStream>();
   void* s = hold<StreamAccess>(stream);
   uint8_t buffer[8] = {};
@@ -229,7 +229,7 @@ TEST_F(Access, CountsAndPositionsCrossAsTheirLow32Bits) {
   ExpectNoReport();
 }
 
-TEST_F(Access, SupportTestsTheFlagsAgainstTheCapabilities) {
+TEST_F(AccessHandles, SupportTestsTheFlagsAgainstTheCapabilities) {
   auto stream = std::make_shared<ScriptedStream>();  // capabilities 0x5
   void* s = hold<StreamAccess>(stream);
   for (const auto& [mask, expected] : std::vector<std::pair<uint64_t, uint32_t>>{{0, 1}, {0x1, 1}, {0x5, 1}, {0x2, 0}, {0x7, 0}}) {
@@ -253,7 +253,7 @@ TEST_F(Access, SupportTestsTheFlagsAgainstTheCapabilities) {
   CSharp_Tamrel_delete_RandomAccess(r);
 }
 
-TEST_F(Access, RandomAccessesInMemoryAndOverACallerBuffer) {
+TEST_F(AccessHandles, RandomAccessesInMemoryAndOverACallerBuffer) {
   void* m = hold(tamrel::internal::makeMemoryRandomAccess(size_t(2)));
   EXPECT_EQ(CSharp_Tamrel_RandomAccess_Write(m, 4, 3, "xyz"), 3u);  // grows, the gap is zeros
   EXPECT_EQ(CSharp_Tamrel_RandomAccess_GetSize(m), 7u);
@@ -284,7 +284,7 @@ TEST_F(Access, RandomAccessesInMemoryAndOverACallerBuffer) {
   CSharp_Tamrel_delete_RandomAccess(b);
 }
 
-TEST_F(Access, SharedCountAndUpcastLifetimes) {
+TEST_F(AccessHandles, SharedCountAndUpcastLifetimes) {
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_SharedCount(nullptr), 0);
   std::weak_ptr<StreamAccess> watch;
   void* s = nullptr;
@@ -325,7 +325,7 @@ TEST_F(Access, SharedCountAndUpcastLifetimes) {
   ExpectNoReport();
 }
 
-TEST_F(Access, ProvidersTellStreamsFromRandomAccesses) {
+TEST_F(AccessHandles, ProvidersTellStreamsFromRandomAccesses) {
   void* stream = hold(tamrel::internal::makeMemoryStream(size_t(0)));
   void* random = hold(tamrel::internal::makeMemoryRandomAccess(size_t(0)));
   void* streamBase = CSharp_Tamrel_StreamAccess_SWIGSmartPtrUpcast(stream);
@@ -363,7 +363,7 @@ TEST_F(Access, ProvidersTellStreamsFromRandomAccesses) {
 }
 
 // A directory of files, removed at the end.
-class Storage : public Caller {
+class FileStorage : public Caller {
  protected:
   void SetUp() override {
     Caller::SetUp();
@@ -382,7 +382,7 @@ class Storage : public Caller {
   void* storage_ = nullptr;
 };
 
-TEST_F(Storage, OpensFilesByNameForWritingAndReading) {
+TEST_F(FileStorage, OpensFilesByNameForWritingAndReading) {
   EXPECT_EQ(Take(CSharp_Tamrel_DataStorage_GetSource(storage_)), dir_.string());
   const char data[] = "one\r\ntwo\n\x1A";  // read back exactly: binary files
   void* w = CSharp_Tamrel_DataStorage_OpenStreamAccess(storage_, "data.bin", 2);
@@ -424,7 +424,7 @@ TEST_F(Storage, OpensFilesByNameForWritingAndReading) {
 
 // A missing file opened for reading: a handle that holds an empty pointer, unlike every other
 // empty result.
-TEST_F(Storage, MissingFileGivesAHandleHoldingNothing) {
+TEST_F(FileStorage, MissingFileGivesAHandleHoldingNothing) {
   void* s = CSharp_Tamrel_DataStorage_OpenStreamAccess(storage_, "missing.bin", 1);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(held<StreamAccess>(s), nullptr);
@@ -441,7 +441,7 @@ TEST_F(Storage, MissingFileGivesAHandleHoldingNothing) {
   ExpectNoReport();
 }
 
-TEST_F(Storage, RejectedNamesAndModes) {
+TEST_F(FileStorage, RejectedNamesAndModes) {
   EXPECT_EQ(CSharp_Tamrel_DataStorage_OpenStreamAccess(storage_, nullptr, 1), nullptr);
   ExpectNull("null string");
   EXPECT_EQ(CSharp_Tamrel_DataStorage_OpenRandomAccess(storage_, nullptr, 1), nullptr);

@@ -88,7 +88,7 @@ void disconnect(void* handle) {
 constexpr char kFixed[] = "C++ tamrel::Error exception thrown";
 constexpr char kPure[] = "Attempt to invoke pure virtual method tamrel::StreamAccess::";
 
-class Director : public Caller {
+class StreamDirector : public Caller {
  protected:
   void SetUp() override {
     Caller::SetUp();
@@ -109,7 +109,7 @@ class Director : public Caller {
 
 // Without callbacks the operations with a library body behave as the base stream's, and the
 // five without one raise; the exports report that like any other failure.
-TEST_F(Director, UnconnectedFallsBackOrRaises) {
+TEST_F(StreamDirector, UnconnectedFallsBackOrRaises) {
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_GetGood(stream_), 1u);
   CSharp_Tamrel_StreamAccess_Flush(stream_);
   ExpectNoReport();
@@ -129,9 +129,16 @@ TEST_F(Director, UnconnectedFallsBackOrRaises) {
   ExpectError(Error::Application, std::string(kPure) + "eof");
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_GetFail(stream_), 0u);
   ExpectError(Error::Application, std::string(kPure) + "fail");
+  // Library code that asks the stream lets the exception through unchanged.
+  EXPECT_EQ(Take(CSharp_Tamrel_StreamAccess_ToString(stream_)), nullptr_text);
+  ExpectError(Error::Application, std::string(kPure) + "resourceId");
+  void* none = CSharp_Tamrel_new_StreamAccessCapabilitySet__SWIG_1(0);
+  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Support(stream_, none), 0u);
+  ExpectError(Error::Application, std::string(kPure) + "capabilities");
+  CSharp_Tamrel_delete_StreamAccessCapabilitySet(none);
 }
 
-TEST_F(Director, ExportsReachTheConnectedFunctions) {
+TEST_F(StreamDirector, ExportsReachTheConnectedFunctions) {
   Bound<0>::connect(stream_);
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_Write(stream_, 5, "hello"), 5u);
   EXPECT_EQ(first_.bytes, (std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}));
@@ -173,7 +180,7 @@ TEST_F(Director, ExportsReachTheConnectedFunctions) {
 }
 
 // The explicit exports run the library's bodies and never the caller's functions.
-TEST_F(Director, ExplicitExportsBypassTheCallbacks) {
+TEST_F(StreamDirector, ExplicitExportsBypassTheCallbacks) {
   Bound<0>::connect(stream_);
   first_.goodAnswer = 0;
   uint8_t buffer[4] = {};
@@ -203,7 +210,7 @@ TEST_F(Director, ExplicitExportsBypassTheCallbacks) {
 
 // A null set or a null text from the caller is reported and the operation goes on with an
 // empty set or an empty text; a null storage is no error.
-TEST_F(Director, NullReturnsOfTheCaller) {
+TEST_F(StreamDirector, NullReturnsOfTheCaller) {
   Bound<0>::connect(stream_);
   CSharp_Tamrel_delete_StreamAccessCapabilitySet(first_.capabilities);
   first_.capabilities = nullptr;
@@ -231,7 +238,7 @@ TEST_F(Director, NullReturnsOfTheCaller) {
   ExpectNoReport();
 }
 
-TEST_F(Director, StorageIsSharedWithTheCaller) {
+TEST_F(StreamDirector, StorageIsSharedWithTheCaller) {
   Bound<0>::connect(stream_);
   first_.storage = hold(tamrel::internal::makeFileStorage("somewhere"));
   void* got = CSharp_Tamrel_DataAccess_GetStorage(stream_);
@@ -246,7 +253,7 @@ TEST_F(Director, StorageIsSharedWithTheCaller) {
 
 // One store for the text of every director: a reference taken from the first reads the second's
 // text once the second has answered.
-TEST_F(Director, ResourceIdTextIsOneStoreForAllDirectors) {
+TEST_F(StreamDirector, ResourceIdTextIsOneStoreForAllDirectors) {
   Bound<0>::connect(stream_);
   void* other = CSharp_Tamrel_new_StreamAccess();
   Bound<1>::connect(other);
@@ -264,7 +271,7 @@ TEST_F(Director, ResourceIdTextIsOneStoreForAllDirectors) {
 
 // The library's calls pass sizes as their low 32 bits and take the caller's 32-bit counts and
 // positions whole.
-TEST_F(Director, SizesCountsAndPositionsAre32Bits) {
+TEST_F(StreamDirector, SizesCountsAndPositionsAre32Bits) {
   Bound<0>::connect(stream_);
   StreamAccess& stream = *held<StreamAccess>(stream_);
   std::vector<uint8_t> buffer(16);
@@ -280,7 +287,7 @@ TEST_F(Director, SizesCountsAndPositionsAre32Bits) {
   EXPECT_EQ(stream.bufferSize(), 0u);
 }
 
-TEST_F(Director, HandleIsAnOrdinarySharedHandle) {
+TEST_F(StreamDirector, HandleIsAnOrdinarySharedHandle) {
   Bound<0>::connect(stream_);
   std::weak_ptr<StreamAccess> watch = held<StreamAccess>(stream_);
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_SharedCount(stream_), 2);
