@@ -1,0 +1,122 @@
+// The members of the six extension classes.
+#include <string>
+
+#include <tamrel/View.h>
+
+#include "access/CapabilitySet.h"
+#include "runtime/Runtime.h"
+
+using tamrel::ColumnRenamingExtension;
+using tamrel::ColumnUnitExtension;
+using tamrel::LutExtension;
+using tamrel::ParallelAccessExtension;
+using tamrel::TilingInfoExtension;
+using tamrel::ViewOriginExtension;
+
+// ---- TilingInfoExtension ----------------------------------------------------------------------
+
+TW_EXPORT uint32_t CSharp_Tamrel_TilingInfoExtension_INVALID_TILE_INDEX_get() {
+  return tw::size_out(TilingInfoExtension::INVALID_TILE_INDEX);
+}
+
+TW_EXPORT void* CSharp_Tamrel_TilingInfoExtension_MaxTileSize(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::value(tw::shared_self<TilingInfoExtension>(self).maxTileSize()); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_TilingInfoExtension_TileCount(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<TilingInfoExtension>(self).tileCount()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_TilingInfoExtension_TileRegion(void* self, uint32_t index) {
+  return tw::call<tw::FixedText>([&] {
+    tw::SwigValueWrapper<tamrel::RegionX<uint64_t>> result;
+    result = tw::shared_self<TilingInfoExtension>(self).tileRegion(index);
+    return result.handle();
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_TilingInfoExtension_TilingGrid(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::value(tw::shared_self<TilingInfoExtension>(self).tilingGrid()); });
+}
+
+TW_EXPORT void CSharp_Tamrel_TilingInfoExtension_ReadTile(void* self, uint32_t index, void* buffer) {
+  tw::call<tw::FixedText>([&] { tw::shared_self<TilingInfoExtension>(self).readTile(index, buffer); });
+}
+
+TW_EXPORT void CSharp_Tamrel_TilingInfoExtension_WriteTile(void* self, uint32_t index, const void* buffer) {
+  tw::call<tw::FixedText>([&] { tw::shared_self<TilingInfoExtension>(self).writeTile(index, buffer); });
+}
+
+// ---- ParallelAccessExtension ------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_ParallelAccessExtension_GetCapabilities(void* self) {
+  return tw::call<tw::Standard>(
+      [&] { return tw::value(tw::shared_self<ParallelAccessExtension>(self).capabilities()); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_ParallelAccessExtension_Support(void* self, void* flags) {
+  return capability::support<ParallelAccessExtension, tamrel::ParallelAccessCapabilitySet>(
+      self, flags, "tamrel::ParallelAccessCapabilitySet");
+}
+
+TW_EXPORT void* CSharp_Tamrel_ParallelAccessExtension_ToString(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<ParallelAccessExtension>(self).toString()); });
+}
+
+// ---- ViewOriginExtension ----------------------------------------------------------------------
+
+TW_EXPORT uint64_t CSharp_Tamrel_ViewOriginExtension_Uid(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::shared_self<ViewOriginExtension>(self).uid(); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_ViewOriginExtension_ParentCount(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<ViewOriginExtension>(self).parentCount()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ViewOriginExtension_Parent(void* self, uint32_t index) {
+  return tw::call<tw::FixedText>([&] { return tw::shared(tw::shared_self<ViewOriginExtension>(self).parent(index)); });
+}
+
+TW_EXPORT int32_t CSharp_Tamrel_ViewOriginExtension_DataOrigin(void* self) {
+  return tw::call<tw::Standard>(
+      [&] { return static_cast<int32_t>(tw::shared_self<ViewOriginExtension>(self).dataOrigin()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ViewOriginExtension_DisplayName(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<ViewOriginExtension>(self).displayName()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ViewOriginExtension_ToString(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<ViewOriginExtension>(self).toString()); });
+}
+
+// ---- Column extensions ------------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_ColumnUnitExtension_Unit(void* self, uint32_t column) {
+  return tw::call<tw::FixedText>([&] { return tw::string(tw::shared_self<ColumnUnitExtension>(self).unit(column)); });
+}
+
+TW_EXPORT void CSharp_Tamrel_ColumnUnitExtension_SetUnit(void* self, uint32_t column, const char* unit) {
+  tw::call<tw::FixedText>([&] { tw::shared_self<ColumnUnitExtension>(self).setUnit(column, tw::str(unit)); });
+}
+
+TW_EXPORT void CSharp_Tamrel_ColumnRenamingExtension_SetColumnName__SWIG_0(void* self, const char* current,
+                                                                          const char* name) {
+  tw::call<tw::Standard>([&] {
+    const std::string first = tw::str(current);
+    const std::string second = tw::str(name);
+    tw::shared_self<ColumnRenamingExtension>(self).setColumnName(first, second);
+  });
+}
+
+TW_EXPORT void CSharp_Tamrel_ColumnRenamingExtension_SetColumnName__SWIG_1(void* self, uint32_t column,
+                                                                          const char* name) {
+  tw::call<tw::Standard>(
+      [&] { tw::shared_self<ColumnRenamingExtension>(self).setColumnName(size_t{column}, tw::str(name)); });
+}
+
+// ---- LutExtension -----------------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_LutExtension_Lut(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::value(tw::shared_self<LutExtension>(self).lut()); });
+}
