@@ -409,13 +409,28 @@ TEST_F(FileStorage, OpensFilesByNameForWritingAndReading) {
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_GetEof(r), 1u);
   CSharp_Tamrel_delete_StreamAccess(r);
 
+  // Read and write: not truncated; one position for both.
+  void* rw = CSharp_Tamrel_DataStorage_OpenStreamAccess(storage_, "data.bin", 3);
+  ASSERT_NE(rw, nullptr);
+  CSharp_Tamrel_StreamAccess_Seek(rw, -1, 2);  // End
+  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Write(rw, 2, "!?"), 2u);
+  CSharp_Tamrel_StreamAccess_Seek(rw, 3, 0);
+  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Read(rw, 2, got.data()), 2u);
+  EXPECT_EQ(bytes(got, 2), "\r\n");
+  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Write(rw, 1, "-"), 1u);
+  CSharp_Tamrel_StreamAccess_Seek(rw, 0, 0);
+  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Read(rw, 32, got.data()), sizeof data + 1);
+  EXPECT_EQ(bytes(got, sizeof data + 1), std::string("one\r\n-wo\n\x1A!?", sizeof data + 1));
+  CSharp_Tamrel_delete_StreamAccess(rw);
+  ExpectNoReport();
+
   void* ra = CSharp_Tamrel_DataStorage_OpenRandomAccess(storage_, "data.bin", 3);
   ASSERT_NE(ra, nullptr);
-  EXPECT_EQ(CSharp_Tamrel_RandomAccess_GetSize(ra), sizeof data);
+  EXPECT_EQ(CSharp_Tamrel_RandomAccess_GetSize(ra), sizeof data + 1);
   EXPECT_EQ(CSharp_Tamrel_RandomAccess_Write(ra, 0, 3, "ONE"), 3u);
   EXPECT_EQ(CSharp_Tamrel_RandomAccess_Read(ra, 0, 5, got.data()), 5u);
   EXPECT_EQ(bytes(got, 5), "ONE\r\n");
-  EXPECT_EQ(CSharp_Tamrel_RandomAccess_Write(ra, sizeof data, 1, "!"), 0u);  // fixed size
+  EXPECT_EQ(CSharp_Tamrel_RandomAccess_Write(ra, sizeof data + 1, 1, "!"), 0u);  // fixed size
   ExpectInvalid("write beyond the end of '" + dir_.string() + "/data.bin'");
   CSharp_Tamrel_RandomAccess_Resize(ra, 1);
   ExpectError(Error::InvalidOperation, "a mapped file cannot be resized");
