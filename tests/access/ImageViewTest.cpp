@@ -489,6 +489,19 @@ TEST_F(ImageViewTest, ExtensionsOfAMemoryImage) {
   ExpectNoReport();
 }
 
+TEST_F(ImageViewTest, AnImageOverACallersBufferHandsItOutAndWritesIntoIt) {
+  std::vector<uint8_t> pixels(6, 0);
+  auto buffered = tamrel::internal::makeBufferImage(pixels.data(), vec({3, 2}), DataType(DataTypeId::Uint8));
+  void* handle = hold(buffered);
+  EXPECT_EQ(CSharp_Tamrel_ImageView_RawBuffer(handle), pixels.data());
+  VectorXu64 index = vec({1, 1});
+  const uint8_t value = 9;
+  CSharp_Tamrel_ImageView_Write(handle, &index, &value);
+  EXPECT_EQ(pixels, (std::vector<uint8_t>{0, 0, 0, 0, 9, 0}));
+  CSharp_Tamrel_delete_ImageView(handle);
+  ExpectNoReport();
+}
+
 // ---- Read-only and write-only views -----------------------------------------------------------
 
 TEST_F(ImageViewTest, ReadOnlyAndWriteOnlyViewsShareThePixelsAndRefuseTheOtherDirection) {
