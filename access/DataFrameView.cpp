@@ -1,0 +1,177 @@
+// Data-frame views: tables of named, typed columns, and their provider. A string column crosses
+// as an array of C strings, held in library strings for the call.
+#include <string>
+#include <vector>
+
+#include <tamrel/DataFrameView.h>
+#include <tamrel/DataType.h>
+#include <tamrel/Error.h>
+#include <tamrel/Vector.h>
+
+#include "runtime/Runtime.h"
+
+using tamrel::DataFrameView;
+using tamrel::DataFrameViewProvider;
+using tamrel::DataType;
+using tamrel::Vector2u64;
+using tamrel::View;
+
+namespace {
+
+inline DataFrameView& frame(void* self) noexcept { return tw::shared_self<DataFrameView>(self); }
+
+// Only a column of UTF-8 strings is read or written through the string arrays.
+void require_strings(const DataFrameView& view, size_t column) {
+  if (view.columnDataType(column) != DataType(static_cast<tamrel::DataTypeId>(0x40108))) {
+    throw tamrel::Error("column do not store utf-8 strings");
+  }
+}
+
+}  // namespace
+
+TW_EXPORT void CSharp_Tamrel_delete_DataFrameView(void* self) { tw::destroy_shared<DataFrameView>(self); }
+
+TW_EXPORT void* CSharp_Tamrel_DataFrameView_SWIGSmartPtrUpcast(void* self) {
+  return tw::upcast<View, DataFrameView>(self);
+}
+
+TW_EXPORT void* CSharp_Tamrel_DataFrameView_GetCapabilities(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::value(frame(self).capabilities()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_DataFrameView_GetShape(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::value(Vector2u64(frame(self).shape())); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_DataFrameView_ToString(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::string(frame(self).toString()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_DataFrameView_ColumnName(void* self, uint32_t column) {
+  return tw::call<tw::FixedText>([&] { return tw::string(frame(self).columnName(column)); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_DataFrameView_ColumnIndex(void* self, const char* name) {
+  return tw::call<tw::FixedText>([&] {
+    const std::string text = tw::str(name);
+    return tw::size_out(frame(self).columnIndex(text));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_DataFrameView_ColumnDataType(void* self, uint32_t column) {
+  return tw::call<tw::FixedText>([&] { return tw::value(frame(self).columnDataType(column)); });
+}
+
+TW_EXPORT void CSharp_Tamrel_DataFrameView_Read__SWIG_0(void* self, uint32_t column, uint32_t offset, uint32_t count,
+                                                        void* destination) {
+  tw::call<tw::FixedText>([&] { frame(self).read(column, offset, count, destination); });
+}
+
+TW_EXPORT void CSharp_Tamrel_DataFrameView_Write__SWIG_0(void* self, uint32_t column, uint32_t offset, uint32_t count,
+                                                         const void* source) {
+  tw::call<tw::FixedText>([&] { frame(self).write(column, offset, count, source); });
+}
+
+// The caller's entries go to the library, which reads into them; on success each entry is
+// overwritten with the managed string of what was read (the old pointer stays the caller's).
+TW_EXPORT void CSharp_Tamrel_DataFrameView_Read__SWIG_1(void* self, uint32_t column, uint32_t offset, uint32_t count,
+                                                        const char** strings) {
+  tw::call<tw::FixedText>([&] {
+    std::vector<std::string> texts = tw::strings(strings, count);
+    DataFrameView& view = frame(self);
+    require_strings(view, column);
+    view.read(column, offset, count, texts.data());
+    for (size_t i = 0; i < texts.size(); ++i) strings[i] = static_cast<const char*>(tw::string(texts[i]));
+  });
+}
+
+TW_EXPORT void CSharp_Tamrel_DataFrameView_Write__SWIG_1(void* self, uint32_t column, uint32_t offset, uint32_t count,
+                                                         const char** strings) {
+  tw::call<tw::FixedText>([&] {
+    const std::vector<std::string> texts = tw::strings(strings, count);
+    DataFrameView& view = frame(self);
+    require_strings(view, column);
+    view.write(column, offset, count, texts.data());
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_DataFrameView_Unit(void* self, uint32_t column) {
+  return tw::call<tw::FixedText>([&] { return tw::string(frame(self).unit(column)); });
+}
+
+TW_EXPORT void CSharp_Tamrel_DataFrameView_SetUnit(void* self, uint32_t column, const char* unit) {
+  tw::call<tw::FixedText>([&] {
+    const std::string text = tw::str(unit);
+    frame(self).setUnit(column, text);
+  });
+}
+
+TW_EXPORT void CSharp_Tamrel_DataFrameView_AddColumn(void* self, const char* name, void* type) {
+  tw::call<tw::FixedText>([&] {
+    const std::string text = tw::str(name);
+    frame(self).addColumn(text, tw::val<DataType>(type, "tamrel::DataType"));
+  });
+}
+
+TW_EXPORT void CSharp_Tamrel_DataFrameView_AddRows(void* self, uint32_t row, uint32_t count) {
+  tw::call<tw::FixedText>([&] { frame(self).addRows(row, count); });
+}
+
+TW_EXPORT void CSharp_Tamrel_DataFrameView_RemoveColumn(void* self, uint32_t column) {
+  tw::call<tw::FixedText>([&] { frame(self).removeColumn(column); });
+}
+
+TW_EXPORT void CSharp_Tamrel_DataFrameView_RemoveRows(void* self, uint32_t row, uint32_t count) {
+  tw::call<tw::FixedText>([&] { frame(self).removeRows(row, count); });
+}
+
+TW_EXPORT void CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_0(void* self, const char* column, const char* name) {
+  tw::call<tw::Standard>([&] {
+    const std::string current = tw::str(column);
+    const std::string text = tw::str(name);
+    frame(self).setColumnName(current, text);
+  });
+}
+
+TW_EXPORT void CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_1(void* self, uint32_t column, const char* name) {
+  tw::call<tw::Standard>([&] {
+    const std::string text = tw::str(name);
+    frame(self).setColumnName(static_cast<size_t>(column), text);
+  });
+}
+
+// names and types hold one entry per column, shape[0]; neither is read for a null shape or for
+// no columns. A null name names the column with the empty name.
+TW_EXPORT void CSharp_Tamrel_DataFrameView_Reshape(void* self, void* shape, const char** names, const uint64_t* types) {
+  tw::call<tw::Standard>([&] {
+    const Vector2u64& size = tw::cref<Vector2u64>(shape, "tamrel::Vector2u64");
+    const size_t columns = size.at(0);
+    const std::vector<std::string> columnNames = tw::strings(names, columns);
+    std::vector<DataType> columnTypes;
+    columnTypes.reserve(columns);
+    for (size_t i = 0; i < columns; ++i) columnTypes.emplace_back(types[i]);
+    frame(self).reshape(size, columnNames.data(), columnTypes.data());
+  });
+}
+
+// ---- DataFrameViewProvider ---------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_new_DataFrameViewProvider() {
+  return tw::call<tw::Standard>([] { return tw::value(DataFrameViewProvider()); });
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_DataFrameViewProvider(void* self) { tw::destroy<DataFrameViewProvider>(self); }
+
+TW_EXPORT uint32_t CSharp_Tamrel_DataFrameViewProvider_IsDataFrame(void* view) {
+  return tw::flag(DataFrameViewProvider::isDataFrame(tw::nullable<View>(view)));
+}
+
+// The cast cannot throw; the guard is for the holder's allocation.
+TW_EXPORT void* CSharp_Tamrel_DataFrameViewProvider_ToDataFrame(void* view) {
+  return tw::call<tw::Standard>([&] { return tw::shared(DataFrameViewProvider::toDataFrame(tw::nullable<View>(view))); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_DataFrameViewProvider_ToReadOnly(void* frameHandle) {
+  return tw::call<tw::Standard>(
+      [&] { return tw::shared(DataFrameViewProvider::toReadOnly(tw::nullable<DataFrameView>(frameHandle))); });
+}

@@ -1,0 +1,83 @@
+// Multi-image views: an ordered list of image views with a metadata tree, and their provider.
+#include <tamrel/ImageView.h>
+#include <tamrel/Metadata.h>
+#include <tamrel/MultiImageView.h>
+
+#include "access/CapabilitySet.h"
+#include "runtime/Runtime.h"
+
+using tamrel::ImageView;
+using tamrel::MetadataNode;
+using tamrel::MultiImageView;
+using tamrel::MultiImageViewProvider;
+using tamrel::View;
+
+namespace {
+
+inline MultiImageView& multi(void* self) noexcept { return tw::shared_self<MultiImageView>(self); }
+
+}  // namespace
+
+TW_EXPORT void CSharp_Tamrel_delete_MultiImageView(void* self) { tw::destroy_shared<MultiImageView>(self); }
+
+TW_EXPORT void* CSharp_Tamrel_MultiImageView_SWIGSmartPtrUpcast(void* self) {
+  return tw::upcast<View, MultiImageView>(self);
+}
+
+TW_EXPORT void* CSharp_Tamrel_MultiImageView_GetCapabilities(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::value(multi(self).capabilities()); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_Support(void* self, void* flags) {
+  return capability::support<MultiImageView, tamrel::MultiImageCapabilitySet>(self, flags,
+                                                                              "tamrel::MultiImageCapabilitySet");
+}
+
+TW_EXPORT void* CSharp_Tamrel_MultiImageView_ToString(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::string(multi(self).toString()); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_GetFrameCount(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::size_out(multi(self).frameCount()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_MultiImageView_Frame(void* self, uint32_t index) {
+  return tw::call<tw::Standard>([&] { return tw::shared(multi(self).frame(index)); });
+}
+
+TW_EXPORT void CSharp_Tamrel_MultiImageView_AddFrame(void* self, void* frame) {
+  tw::call<tw::Standard>([&] { multi(self).addFrame(tw::nullable<ImageView>(frame)); });
+}
+
+TW_EXPORT void CSharp_Tamrel_MultiImageView_SetFrame(void* self, uint32_t index, void* frame) {
+  tw::call<tw::Standard>([&] { multi(self).setFrame(index, tw::nullable<ImageView>(frame)); });
+}
+
+TW_EXPORT void CSharp_Tamrel_MultiImageView_RemoveFrame(void* self, uint32_t index) {
+  tw::call<tw::Standard>([&] { multi(self).removeFrame(index); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_MultiImageView_GetMetadata(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::shared(multi(self).metadata()); });
+}
+
+TW_EXPORT void CSharp_Tamrel_MultiImageView_SetMetadata(void* self, void* metadata) {
+  tw::call<tw::Standard>([&] { multi(self).setMetadata(tw::nullable<MetadataNode>(metadata)); });
+}
+
+// ---- MultiImageViewProvider --------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_new_MultiImageViewProvider() {
+  return tw::call<tw::Standard>([] { return tw::value(MultiImageViewProvider()); });
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_MultiImageViewProvider(void* self) { tw::destroy<MultiImageViewProvider>(self); }
+
+TW_EXPORT uint32_t CSharp_Tamrel_MultiImageViewProvider_IsMultiImage(void* view) {
+  return tw::flag(MultiImageViewProvider::isMultiImage(tw::nullable<View>(view)));
+}
+
+// The cast cannot throw; the guard is for the holder's allocation.
+TW_EXPORT void* CSharp_Tamrel_MultiImageViewProvider_ToMultiImage(void* view) {
+  return tw::call<tw::Standard>([&] { return tw::shared(MultiImageViewProvider::toMultiImage(tw::nullable<View>(view))); });
+}

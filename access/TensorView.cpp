@@ -1,0 +1,77 @@
+// Tensor views: n-dimensional typed arrays read and written by region, and their provider.
+#include <tamrel/Region.h>
+#include <tamrel/TensorView.h>
+
+#include "access/CapabilitySet.h"
+#include "runtime/Runtime.h"
+
+using tamrel::DataType;
+using tamrel::RegionXu64;
+using tamrel::TensorView;
+using tamrel::TensorViewProvider;
+using tamrel::VectorXu64;
+using tamrel::View;
+
+namespace {
+
+inline TensorView& tensor(void* self) noexcept { return tw::shared_self<TensorView>(self); }
+
+}  // namespace
+
+TW_EXPORT void CSharp_Tamrel_delete_TensorView(void* self) { tw::destroy_shared<TensorView>(self); }
+
+TW_EXPORT void* CSharp_Tamrel_TensorView_SWIGSmartPtrUpcast(void* self) { return tw::upcast<View, TensorView>(self); }
+
+TW_EXPORT void* CSharp_Tamrel_TensorView_GetCapabilities(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::value(tensor(self).capabilities()); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_TensorView_Support(void* self, void* flags) {
+  return capability::support<TensorView, tamrel::TensorCapabilitySet>(self, flags, "tamrel::TensorCapabilitySet");
+}
+
+TW_EXPORT void* CSharp_Tamrel_TensorView_GetShape(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::value(VectorXu64(tensor(self).shape())); });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_TensorView_GetDimensionCount(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::size_out(tensor(self).dimensionCount()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_TensorView_GetDtype(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::value(tensor(self).dtype()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_TensorView_ToString(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::string(tensor(self).toString()); });
+}
+
+TW_EXPORT void CSharp_Tamrel_TensorView_Read(void* self, void* region, void* destination) {
+  tw::call<tw::PerTypeFixedText>(
+      [&] { tensor(self).read(tw::cref<RegionXu64>(region, "tamrel::RegionXu64"), destination); });
+}
+
+TW_EXPORT void CSharp_Tamrel_TensorView_Write(void* self, void* region, const void* source) {
+  tw::call<tw::PerTypeFixedText>(
+      [&] { tensor(self).write(tw::cref<RegionXu64>(region, "tamrel::RegionXu64"), source); });
+}
+
+TW_EXPORT void CSharp_Tamrel_TensorView_Reshape(void* self, void* shape, void* type) {
+  tw::call<tw::Standard>([&] {
+    const VectorXu64& extents = tw::cref<VectorXu64>(shape, "tamrel::VectorXu64");
+    tensor(self).reshape(extents, tw::val<DataType>(type, "tamrel::DataType"));
+  });
+}
+
+// ---- TensorViewProvider (the library's type test and cast cannot throw) -----------------------
+
+TW_EXPORT void CSharp_Tamrel_delete_TensorViewProvider(void* self) { tw::destroy<TensorViewProvider>(self); }
+
+TW_EXPORT uint32_t CSharp_Tamrel_TensorViewProvider_IsTensor(void* view) {
+  return tw::flag(TensorViewProvider::isTensor(tw::nullable<View>(view)));
+}
+
+// The guard is for the holder's allocation.
+TW_EXPORT void* CSharp_Tamrel_TensorViewProvider_ToTensor(void* view) {
+  return tw::call<tw::Standard>([&] { return tw::shared(TensorViewProvider::toTensor(tw::nullable<View>(view))); });
+}

@@ -1,0 +1,370 @@
+// Data frames through the C ABI: numeric and string columns, the string arrays' own type check,
+// editing, names and units, reshape from caller arrays, the read-only view and the provider.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <tamrel/DataFrameView.h>
+#include <tamrel/Error.h>
+#include <tamrel/FlagSet.h>
+#include <tamrel/TensorView.h>
+#include <tamrel/Vector.h>
+
+#include "FrameViewsTest.h"
+#include "standin/tamrel/src/internal/Frames.h"
+
+extern "C" {
+void CSharp_Tamrel_delete_DataFrameView(void*);
+void* CSharp_Tamrel_DataFrameView_GetCapabilities(void*);
+void* CSharp_Tamrel_DataFrameView_GetShape(void*);
+void* CSharp_Tamrel_DataFrameView_ToString(void*);
+void* CSharp_Tamrel_DataFrameView_ColumnName(void*, uint32_t);
+uint32_t CSharp_Tamrel_DataFrameView_ColumnIndex(void*, const char*);
+void* CSharp_Tamrel_DataFrameView_ColumnDataType(void*, uint32_t);
+void CSharp_Tamrel_DataFrameView_Read__SWIG_0(void*, uint32_t, uint32_t, uint32_t, void*);
+void CSharp_Tamrel_DataFrameView_Write__SWIG_0(void*, uint32_t, uint32_t, uint32_t, const void*);
+void CSharp_Tamrel_DataFrameView_Read__SWIG_1(void*, uint32_t, uint32_t, uint32_t, const char**);
+void CSharp_Tamrel_DataFrameView_Write__SWIG_1(void*, uint32_t, uint32_t, uint32_t, const char**);
+void* CSharp_Tamrel_DataFrameView_Unit(void*, uint32_t);
+void CSharp_Tamrel_DataFrameView_SetUnit(void*, uint32_t, const char*);
+void CSharp_Tamrel_DataFrameView_AddColumn(void*, const char*, void*);
+void CSharp_Tamrel_DataFrameView_AddRows(void*, uint32_t, uint32_t);
+void CSharp_Tamrel_DataFrameView_RemoveColumn(void*, uint32_t);
+void CSharp_Tamrel_DataFrameView_RemoveRows(void*, uint32_t, uint32_t);
+void CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_0(void*, const char*, const char*);
+void CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_1(void*, uint32_t, const char*);
+void CSharp_Tamrel_DataFrameView_Reshape(void*, void*, const char**, const uint64_t*);
+void* CSharp_Tamrel_DataFrameViewProvider_ToReadOnly(void*);
+}
+
+namespace {
+
+using caller::Error;
+using frame_test::held;
+using frame_test::hold;
+using frame_test::taken;
+using tamrel::DataFrameView;
+using tamrel::DataType;
+using tamrel::DataTypeId;
+using tamrel::Vector2u64;
+
+constexpr char kFixed[] = "C++ tamrel::Error exception thrown";
+const DataType kFloat64(DataTypeId::Float64);
+const DataType kInt32(DataTypeId::Int32);
+const DataType kText(DataTypeId::Utf8String);
+
+
+Vector2u64 size2(uint64_t columns, uint64_t rows) {
+  Vector2u64 shape;
+  shape.setAt(0, columns);
+  shape.setAt(1, rows);
+  return shape;
+}
+
+
+// A frame of two columns, "x" (float64) and "label" (UTF-8 strings), of three rows.
+class DataFrame : public Caller {
+ protected:
+  void SetUp() override {
+    Caller::SetUp();
+    const std::string names[] = {"x", "label"};
+    const DataType types[] = {kFloat64, kText};
+    frame_ = tamrel::internal::makeDataFrame(size2(2, 3), names, types);
+    handle_ = hold(frame_);
+  }
+  void TearDown() override {
+    CSharp_Tamrel_delete_DataFrameView(handle_);
+    Caller::TearDown();
+  }
+  std::vector<std::string> Labels() {
+    std::vector<std::string> labels(frame_->shape().at(1));
+    frame_->read(1, 0, labels.size(), labels.data());
+    return labels;
+  }
+
+  std::shared_ptr<DataFrameView> frame_;
+  void* handle_ = nullptr;
+};
+
+TEST_F(DataFrame, NumericColumnIsWrittenAndReadInPlace) {
+  const double written[] = {1.5, -2.25};
+  CSharp_Tamrel_DataFrameView_Write__SWIG_0(handle_, 0, 1, 2, written);
+  double read[3] = {9, 9, 9};
+  CSharp_Tamrel_DataFrameView_Read__SWIG_0(handle_, 0, 0, 3, read);
+  ExpectNoReport();
+  EXPECT_EQ(read[0], 0.0);
+  EXPECT_EQ(read[1], 1.5);
+  EXPECT_EQ(read[2], -2.25);
+}
+
+TEST_F(DataFrame, StringColumnWriteTakesANullEntryAsEmpty) {
+  const char* written[] = {"alpha", nullptr, "gamma"};
+  CSharp_Tamrel_DataFrameView_Write__SWIG_1(handle_, 1, 0, 3, written);
+  ExpectNoReport();
+  EXPECT_EQ(Labels(), (std::vector<std::string>{"alpha", "", "gamma"}));
+}
+
+TEST_F(DataFrame, StringColumnReadReplacesEveryEntryWithTheManagedString) {
+  const std::string labels[] = {"one", "", "three"};
+  frame_->write(1, 0, 3, labels);
+  const char* previous = "kept by the caller";
+  const char* entries[] = {previous, previous, nullptr};
+  CSharp_Tamrel_DataFrameView_Read__SWIG_1(handle_, 1, 0, 3, entries);
+  ExpectNoReport();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(entries[i], previous);
+    EXPECT_EQ(Take(const_cast<char*>(entries[i])), labels[i]) << i;
+  }
+}
+
+TEST_F(DataFrame, StringExportsRefuseANumericColumnAndLeaveBothSidesAlone) {
+  const double before[] = {4, 5, 6};
+  frame_->write(0, 0, 3, before);
+  const char* entries[] = {"a", "b", "c"};
+  const char* const original[] = {entries[0], entries[1], entries[2]};
+
+  CSharp_Tamrel_DataFrameView_Read__SWIG_1(handle_, 0, 0, 3, entries);
+  ExpectError(Error::Application, kFixed);
+  CSharp_Tamrel_DataFrameView_Write__SWIG_1(handle_, 0, 0, 3, entries);
+  ExpectError(Error::Application, kFixed);
+  // No rows still asks the column's type.
+  CSharp_Tamrel_DataFrameView_Read__SWIG_1(handle_, 0, 0, 0, nullptr);
+  ExpectError(Error::Application, kFixed);
+  CSharp_Tamrel_DataFrameView_Read__SWIG_1(handle_, 1, 0, 0, nullptr);
+  ExpectNoReport();
+
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(entries[i], original[i]);
+  double after[3];
+  frame_->read(0, 0, 3, after);
+  EXPECT_EQ(std::vector<double>(after, after + 3), std::vector<double>(before, before + 3));
+}
+
+TEST_F(DataFrame, FailedStringReadLeavesTheCallersArray) {
+  const char* entries[] = {"a", "b"};
+  CSharp_Tamrel_DataFrameView_Read__SWIG_1(handle_, 1, 2, 2, entries);  // rows 2 and 3 of 3
+  ExpectError(Error::Application, kFixed);
+  EXPECT_STREQ(entries[0], "a");
+  EXPECT_STREQ(entries[1], "b");
+}
+
+// A frame that records what its string column's read receives and answers with its own column
+// type.
+class RecordingFrame : public DataFrameView {
+ public:
+  DataType type = kText;
+  std::vector<std::string> received;
+  int reads = 0, writes = 0;
+
+  tamrel::DataFrameCapabilitySet capabilities() const override { return tamrel::DataFrameCapabilitySet(); }
+  const Vector2u64& shape() const override { throw tamrel::Error("no shape here"); }
+  const std::string& columnName(size_t) const override { return name_; }
+  size_t columnIndex(const std::string&) const override { return 0; }
+  DataType columnDataType(size_t) const override { return type; }
+  void read(size_t, size_t, size_t count, void* destination) override {
+    ++reads;
+    auto* strings = static_cast<std::string*>(destination);
+    received.assign(strings, strings + count);
+    for (size_t i = 0; i < count; ++i) strings[i] = "read " + std::to_string(i);
+  }
+  void write(size_t, size_t, size_t count, const void* source) override {
+    ++writes;
+    auto* strings = static_cast<const std::string*>(source);
+    received.assign(strings, strings + count);
+  }
+  void addColumn(const std::string&, DataType) override {}
+  void addRows(size_t, size_t) override {}
+  void removeColumn(size_t) override {}
+  void removeRows(size_t, size_t) override {}
+
+ private:
+  std::string name_;
+};
+
+class StringArrays : public Caller {
+ protected:
+  std::shared_ptr<RecordingFrame> frame_ = std::make_shared<RecordingFrame>();
+  std::unique_ptr<std::shared_ptr<DataFrameView>> handle_ = std::make_unique<std::shared_ptr<DataFrameView>>(frame_);
+};
+
+TEST_F(StringArrays, TheLibraryReadsIntoStringsHoldingTheCallersEntries) {
+  const char* entries[] = {"first", nullptr};
+  CSharp_Tamrel_DataFrameView_Read__SWIG_1(handle_.get(), 0, 0, 2, entries);
+  ExpectNoReport();
+  EXPECT_EQ(frame_->received, (std::vector<std::string>{"first", ""}));
+  EXPECT_EQ(Take(const_cast<char*>(entries[0])), "read 0");
+  EXPECT_EQ(Take(const_cast<char*>(entries[1])), "read 1");
+}
+
+TEST_F(StringArrays, ANumericColumnIsNeverReadNorWritten) {
+  frame_->type = kInt32;
+  const char* entries[] = {"x"};
+  CSharp_Tamrel_DataFrameView_Read__SWIG_1(handle_.get(), 0, 0, 1, entries);
+  ExpectError(Error::Application, kFixed);
+  CSharp_Tamrel_DataFrameView_Write__SWIG_1(handle_.get(), 0, 0, 1, entries);
+  ExpectError(Error::Application, kFixed);
+  EXPECT_EQ(frame_->reads + frame_->writes, 0);
+}
+
+TEST_F(StringArrays, AGetterWhoseCallFailedBuildsNoResult) {
+  EXPECT_EQ(CSharp_Tamrel_DataFrameView_GetShape(handle_.get()), nullptr);
+  ExpectError(Error::Application, "no shape here");
+  EXPECT_EQ(CSharp_Tamrel_DataFrameView_ToString(handle_.get()), nullptr);
+  ExpectError(Error::Application, "no shape here");
+}
+
+TEST_F(DataFrame, EveryLibraryErrorOfTheColumnAndRowOperationsIsTheFixedText) {
+  void* name = nullptr;
+  DataType rgb(DataTypeId::Rgb24);
+  DataType number = kInt32;
+  double buffer[8] = {};
+  const struct {
+    const char* what;
+    std::function<void()> call;
+  } cases[] = {
+      {"ColumnName out of range", [&] { name = CSharp_Tamrel_DataFrameView_ColumnName(handle_, 2); }},
+      {"ColumnIndex unknown", [&] { EXPECT_EQ(CSharp_Tamrel_DataFrameView_ColumnIndex(handle_, "nope"), 0u); }},
+      {"ColumnDataType out of range", [&] { name = CSharp_Tamrel_DataFrameView_ColumnDataType(handle_, 7); }},
+      {"Read past the rows", [&] { CSharp_Tamrel_DataFrameView_Read__SWIG_0(handle_, 0, 1, 3, buffer); }},
+      {"Write past the rows", [&] { CSharp_Tamrel_DataFrameView_Write__SWIG_0(handle_, 0, 3, 1, buffer); }},
+      {"Unit out of range", [&] { name = CSharp_Tamrel_DataFrameView_Unit(handle_, 2); }},
+      {"SetUnit out of range", [&] { CSharp_Tamrel_DataFrameView_SetUnit(handle_, 2, "m"); }},
+      {"AddColumn of a used name", [&] { CSharp_Tamrel_DataFrameView_AddColumn(handle_, "x", &number); }},
+      {"AddColumn of a colour type", [&] { CSharp_Tamrel_DataFrameView_AddColumn(handle_, "c", &rgb); }},
+      {"AddRows past the end", [&] { CSharp_Tamrel_DataFrameView_AddRows(handle_, 4, 1); }},
+      {"RemoveColumn out of range", [&] { CSharp_Tamrel_DataFrameView_RemoveColumn(handle_, 2); }},
+      {"RemoveRows past the end", [&] { CSharp_Tamrel_DataFrameView_RemoveRows(handle_, 1, 3); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.call();
+    EXPECT_EQ(name, nullptr);
+    ExpectError(Error::Application, kFixed);
+  }
+  EXPECT_EQ(frame_->shape(), size2(2, 3));
+}
+
+TEST_F(DataFrame, NullArgumentsAreReportedFirstInTheirOrder) {
+  DataType type = kInt32;
+  EXPECT_EQ(CSharp_Tamrel_DataFrameView_ColumnIndex(handle_, nullptr), 0u);
+  ExpectNull("null string");
+  CSharp_Tamrel_DataFrameView_SetUnit(handle_, 0, nullptr);
+  ExpectNull("null string");
+  CSharp_Tamrel_DataFrameView_AddColumn(handle_, nullptr, nullptr);
+  ExpectNull("null string");
+  CSharp_Tamrel_DataFrameView_AddColumn(handle_, "n", nullptr);
+  ExpectNull("Attempt to dereference null tamrel::DataType");
+  CSharp_Tamrel_DataFrameView_AddColumn(handle_, nullptr, &type);
+  ExpectNull("null string");
+  CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_0(handle_, nullptr, nullptr);
+  ExpectNull("null string");
+  CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_0(handle_, "x", nullptr);
+  ExpectNull("null string");
+  CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_1(handle_, 0, nullptr);
+  ExpectNull("null string");
+  const char* names[] = {"never read"};
+  CSharp_Tamrel_DataFrameView_Reshape(handle_, nullptr, names, nullptr);
+  ExpectNull("tamrel::Vector2u64 const & is null");
+  EXPECT_EQ(frame_->shape(), size2(2, 3));
+  EXPECT_EQ(frame_->columnName(0), "x");
+}
+
+TEST_F(DataFrame, ColumnsAndRowsAreEdited) {
+  DataType type = kInt32;
+  CSharp_Tamrel_DataFrameView_AddColumn(handle_, "count", &type);
+  const int32_t counts[] = {7, 8, 9};
+  CSharp_Tamrel_DataFrameView_Write__SWIG_0(handle_, 2, 0, 3, counts);
+  CSharp_Tamrel_DataFrameView_AddRows(handle_, 1, 2);
+  ExpectNoReport();
+  EXPECT_EQ(taken<Vector2u64>(CSharp_Tamrel_DataFrameView_GetShape(handle_)), size2(3, 5));
+  int32_t read[5];
+  CSharp_Tamrel_DataFrameView_Read__SWIG_0(handle_, 2, 0, 5, read);
+  EXPECT_EQ(std::vector<int32_t>(read, read + 5), (std::vector<int32_t>{7, 0, 0, 8, 9}));
+  EXPECT_EQ(taken<DataType>(CSharp_Tamrel_DataFrameView_ColumnDataType(handle_, 2)), kInt32);
+  EXPECT_EQ(Take(CSharp_Tamrel_DataFrameView_ToString(handle_)), "DataFrameView(3 columns, 5 rows)");
+
+  CSharp_Tamrel_DataFrameView_RemoveRows(handle_, 0, 2);
+  CSharp_Tamrel_DataFrameView_RemoveColumn(handle_, 0);
+  ExpectNoReport();
+  EXPECT_EQ(frame_->shape(), size2(2, 3));
+  EXPECT_EQ(Take(CSharp_Tamrel_DataFrameView_ColumnName(handle_, 1)), "count");
+  CSharp_Tamrel_DataFrameView_Read__SWIG_0(handle_, 1, 0, 3, read);
+  EXPECT_EQ(std::vector<int32_t>(read, read + 3), (std::vector<int32_t>{0, 8, 9}));
+}
+
+TEST_F(DataFrame, NamesAndUnitsAreChangedByNameAndByIndex) {
+  CSharp_Tamrel_DataFrameView_SetUnit(handle_, 0, "mm");
+  CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_0(handle_, "x", "width");
+  CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_1(handle_, 1, "tag");
+  ExpectNoReport();
+  EXPECT_EQ(Take(CSharp_Tamrel_DataFrameView_Unit(handle_, 0)), "mm");
+  EXPECT_EQ(Take(CSharp_Tamrel_DataFrameView_Unit(handle_, 1)), "");
+  EXPECT_EQ(CSharp_Tamrel_DataFrameView_ColumnIndex(handle_, "width"), 0u);
+  EXPECT_EQ(Take(CSharp_Tamrel_DataFrameView_ColumnName(handle_, 1)), "tag");
+
+  // Renaming is under the standard translation: the library's message reaches the caller.
+  CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_0(handle_, "x", "y");
+  ExpectInvalid("no column named 'x'");
+  CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_1(handle_, 1, "width");
+  ExpectInvalid("column name 'width' in use");
+}
+
+TEST_F(DataFrame, ReshapeBuildsColumnsFromTheCallersArrays) {
+  Vector2u64 shape = size2(3, 4);
+  const char* names[] = {"a", nullptr, "c"};
+  const uint64_t types[] = {uint64_t(DataTypeId::Uint8), uint64_t(DataTypeId::Utf8String),
+                            uint64_t(DataTypeId::Float32)};
+  CSharp_Tamrel_DataFrameView_Reshape(handle_, &shape, names, types);
+  ExpectNoReport();
+  EXPECT_EQ(frame_->shape(), size2(3, 4));
+  EXPECT_EQ(frame_->columnName(1), "");
+  EXPECT_EQ(frame_->columnDataType(1), kText);
+  EXPECT_EQ(frame_->columnDataType(2), DataType(DataTypeId::Float32));
+  EXPECT_EQ(Labels(), std::vector<std::string>(4));
+
+  // No columns: neither array is read.
+  Vector2u64 empty = size2(0, 5);
+  CSharp_Tamrel_DataFrameView_Reshape(handle_, &empty, nullptr, nullptr);
+  ExpectNoReport();
+  EXPECT_EQ(frame_->shape(), size2(0, 5));
+
+  const char* twice[] = {"a", "a"};
+  Vector2u64 two = size2(2, 1);
+  CSharp_Tamrel_DataFrameView_Reshape(handle_, &two, twice, types);
+  ExpectInvalid("column name 'a' given twice");
+  EXPECT_EQ(frame_->shape(), size2(0, 5));
+}
+
+TEST_F(DataFrame, ReadOnlyViewReadsLiveAndRefusesChanges) {
+  void* readOnly = CSharp_Tamrel_DataFrameViewProvider_ToReadOnly(handle_);
+  ASSERT_NE(readOnly, nullptr);
+  EXPECT_EQ(taken<tamrel::DataFrameCapabilitySet>(CSharp_Tamrel_DataFrameView_GetCapabilities(readOnly)).value(),
+            uint64_t(tamrel::DataFrameCapability::Read));
+  EXPECT_EQ(taken<tamrel::DataFrameCapabilitySet>(CSharp_Tamrel_DataFrameView_GetCapabilities(handle_)).value(), 7u);
+
+  const char* labels[] = {"p", "q", "r"};
+  CSharp_Tamrel_DataFrameView_Write__SWIG_1(handle_, 1, 0, 3, labels);
+  const char* entries[] = {nullptr, nullptr};
+  CSharp_Tamrel_DataFrameView_Read__SWIG_1(readOnly, 1, 1, 2, entries);
+  ExpectNoReport();
+  EXPECT_EQ(Take(const_cast<char*>(entries[0])), "q");
+  EXPECT_EQ(Take(const_cast<char*>(entries[1])), "r");
+
+  CSharp_Tamrel_DataFrameView_Write__SWIG_1(readOnly, 1, 0, 1, labels);
+  ExpectError(Error::Application, kFixed);
+  CSharp_Tamrel_DataFrameView_SetUnit(readOnly, 0, "s");
+  ExpectError(Error::Application, kFixed);
+  CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_1(readOnly, 0, "t");
+  ExpectError(Error::InvalidOperation, "the data frame cannot rename its columns");
+  Vector2u64 shape = size2(0, 0);
+  CSharp_Tamrel_DataFrameView_Reshape(readOnly, &shape, nullptr, nullptr);
+  ExpectError(Error::InvalidOperation, "the data frame cannot be reshaped");
+  EXPECT_EQ(Labels(), (std::vector<std::string>{"p", "q", "r"}));
+  CSharp_Tamrel_delete_DataFrameView(readOnly);
+
+  EXPECT_EQ(CSharp_Tamrel_DataFrameViewProvider_ToReadOnly(nullptr), nullptr);
+  ExpectInvalid("frame is null");
+}
+
+}  // namespace
