@@ -1,0 +1,117 @@
+// The stream and random-access factories. Each export converts its arguments, makes one library
+// call and returns the new access as a shared handle, or null when the library gives none.
+#include <tamrel/Access.h>
+#include <tamrel/AccessFactory.h>
+
+#include <string>
+
+#include "Runtime.h"
+
+using tamrel::HTTPHeaders;
+using tamrel::RandomAccess;
+using tamrel::RandomAccessFactory;
+using tamrel::StreamAccess;
+using tamrel::StreamAccessFactory;
+using tamrel::Uri;
+
+namespace {
+
+inline const Uri& uri_of(void* uri) { return tw::cref<Uri>(uri, "tamrel::Uri"); }
+inline const HTTPHeaders& headers_of(void* headers) { return tw::cref<HTTPHeaders>(headers, "tamrel::HTTPHeaders"); }
+
+// The two HTTP openings: the uri, the text (the method) and the headers, checked in this order.
+template <class Open>
+inline void* open_http(Open open, void* uri, const char* text, void* headers) noexcept {
+  return tw::call<tw::FixedText>([&] {
+    const Uri& target = uri_of(uri);
+    const std::string method = tw::str(text);
+    return tw::shared(open(target, method, headers_of(headers)));
+  });
+}
+
+}  // namespace
+
+// ---- streams -----------------------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_Allocate__SWIG_0(uint32_t size) {
+  return tw::call<tw::Standard>([&] { return tw::shared(StreamAccessFactory::allocate(size)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_Allocate__SWIG_1() {
+  return tw::call<tw::Standard>([] { return tw::shared(StreamAccessFactory::allocate(0)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_CopyInMemory(void* stream) {
+  return tw::call<tw::FixedText>(
+      [&] { return tw::shared(StreamAccessFactory::copyInMemory(tw::nullable<StreamAccess>(stream))); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_OpenURIWrite(void* uri) {
+  return tw::call<tw::FixedText>([&] { return tw::shared(StreamAccessFactory::openURIWrite(uri_of(uri))); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_FromRandomAccess(void* access) {
+  return tw::call<tw::FixedText>(
+      [&] { return tw::shared(StreamAccessFactory::fromRandomAccess(tw::nullable<RandomAccess>(access))); });
+}
+
+// The three file openings differ only in the library member.
+#define TW_OPEN_FILE(EXPORT, MEMBER)                                                                  \
+  TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_##EXPORT(const char* path) {                      \
+    return tw::call<tw::FixedText>([&] { return tw::shared(StreamAccessFactory::MEMBER(tw::str(path))); }); \
+  }
+TW_OPEN_FILE(OpenFileRead, openFileRead)
+TW_OPEN_FILE(OpenFileWrite, openFileWrite)
+TW_OPEN_FILE(OpenFile, openFile)
+#undef TW_OPEN_FILE
+
+TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_OpenHTTPWrite(void* uri, const char* text, void* headers) {
+  return open_http(&StreamAccessFactory::openHTTPWrite, uri, text, headers);
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_StreamAccessFactory(void* self) { tw::destroy<StreamAccessFactory>(self); }
+
+// ---- random accesses ---------------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_Allocate(uint32_t size) {
+  return tw::call<tw::FixedText>([&] { return tw::shared(RandomAccessFactory::allocate(size)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_CopyInMemory(void* access) {
+  return tw::call<tw::FixedText>(
+      [&] { return tw::shared(RandomAccessFactory::copyInMemory(tw::nullable<RandomAccess>(access))); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_FromBuffer(void* buffer, uint32_t size) {
+  return tw::call<tw::FixedText>([&] { return tw::shared(RandomAccessFactory::fromBuffer(buffer, size)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_OpenURIRead(void* uri) {
+  return tw::call<tw::FixedText>([&] { return tw::shared(RandomAccessFactory::openURIRead(uri_of(uri))); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_ExtractRegion__SWIG_0(void* access, uint32_t first) {
+  return tw::call<tw::Standard>(
+      [&] { return tw::shared(RandomAccessFactory::extractRegion(tw::nullable<RandomAccess>(access), first)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_ExtractRegion__SWIG_1(void* access, uint32_t first, uint32_t second) {
+  return tw::call<tw::Standard>([&] {
+    return tw::shared(RandomAccessFactory::extractRegion(tw::nullable<RandomAccess>(access), first, second));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_FromStream(void* stream) {
+  return tw::call<tw::FixedText>(
+      [&] { return tw::shared(RandomAccessFactory::fromStream(tw::nullable<StreamAccess>(stream))); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_MapFile(const char* path) {
+  return tw::call<tw::Standard>([&] { return tw::shared(RandomAccessFactory::mapFile(tw::str(path))); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_OpenHTTPRead(void* uri, const char* text, void* headers) {
+  return open_http(&RandomAccessFactory::openHTTPRead, uri, text, headers);
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_RandomAccessFactory(void* self) { tw::destroy<RandomAccessFactory>(self); }

@@ -1,0 +1,37 @@
+// Parsed URIs: construction, copy and the nine part getters.
+#include <tamrel/AccessFactory.h>
+
+#include <string>
+
+#include "Runtime.h"
+
+using tamrel::Uri;
+
+TW_EXPORT void* CSharp_Tamrel_new_Uri__SWIG_0(const char* text) {
+  return tw::call<tw::Standard>([&] { return tw::value(Uri(tw::str(text))); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_new_Uri__SWIG_1(void* other) {
+  return tw::call<tw::Standard>([&] { return tw::value(Uri(tw::cref<Uri>(other, "tamrel::Uri"))); });
+}
+
+// The string parts, each a library call returning its text by value.
+#define TW_URI_TEXT(EXPORT, MEMBER)                                                        \
+  TW_EXPORT void* CSharp_Tamrel_Uri_##EXPORT(void* self) {                                 \
+    return tw::call<tw::Standard>([&] { return tw::string(tw::self<Uri>(self).MEMBER()); }); \
+  }
+TW_URI_TEXT(Scheme, scheme)
+TW_URI_TEXT(Authority, authority)
+TW_URI_TEXT(Host, host)
+TW_URI_TEXT(UserInfo, userInfo)
+TW_URI_TEXT(Path, path)
+TW_URI_TEXT(Query, query)
+TW_URI_TEXT(PathAndQuery, pathAndQuery)
+TW_URI_TEXT(ToString, toString)
+#undef TW_URI_TEXT
+
+TW_EXPORT uint16_t CSharp_Tamrel_Uri_Port(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::self<Uri>(self).port(); });
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_Uri(void* self) { tw::destroy<Uri>(self); }
