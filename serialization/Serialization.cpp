@@ -1,0 +1,85 @@
+// Encoding of the 54 value types into streams and decoding from them: one body for the encodes,
+// one for the decodes, stamped once per alias with its export names and message text.
+#include <memory>
+#include <type_traits>
+
+#include <tamrel/Serialization.h>
+
+#include "Runtime.h"
+
+namespace {
+
+using Stream = std::shared_ptr<tamrel::StreamAccess>;
+
+// The value by const reference (the caller's object itself), then the stream as a nullable
+// handle; a null value handle is reported before the stream handle is read.
+template <class V>
+void encode(void (*library)(const V&, Stream), void* value, void* stream, const char* type) {
+  tw::call<tw::Standard>([&] {
+    const V& object = tw::cref<V>(value, type);
+    Stream local = tw::nullable<tamrel::StreamAccess>(stream);
+    library(object, local);
+  });
+}
+
+// Arrays come back through the result holder; the other values are assigned to a local made
+// before the stream handle is read (a move for dynamic-size vectors, a plain copy for the rest)
+// and copied into the new handle. The local stream pointer is released before the allocation.
+template <class V>
+struct Held : std::false_type {};
+template <class T>
+struct Held<tamrel::ArrayX<T>> : std::true_type {};
+
+template <class V>
+void* decode(V (*library)(Stream), void* stream) {
+  if constexpr (Held<V>::value) {
+    return tw::call<tw::FixedText>([&]() -> void* {
+      tw::SwigValueWrapper<V> result;
+      {
+        Stream local = tw::nullable<tamrel::StreamAccess>(stream);
+        result = library(local);
+      }
+      return result.handle();
+    });
+  } else {
+    V result;
+    return tw::call<tw::FixedText>([&]() -> void* {
+      {
+        Stream local = tw::nullable<tamrel::StreamAccess>(stream);
+        result = library(local);
+      }
+      return tw::value(static_cast<const V&>(result));
+    });
+  }
+}
+
+}  // namespace
+
+#define TW_SERIALIZATION(A)                                                                       \
+  TW_EXPORT void CSharp_Tamrel_Serialization_Encode##A(void* value, void* stream) {              \
+    encode(&tamrel::Serialization::encode##A, value, stream, "tamrel::" #A);                      \
+  }                                                                                               \
+  TW_EXPORT void* CSharp_Tamrel_Serialization_Decode##A(void* stream) {                          \
+    return decode(&tamrel::Serialization::decode##A, stream);                                     \
+  }
+
+#define TW_SERIALIZATION_ELEMENT(S) \
+  TW_SERIALIZATION(VectorX##S) TW_SERIALIZATION(Vector2##S) TW_SERIALIZATION(Vector3##S) \
+  TW_SERIALIZATION(Vector4##S) TW_SERIALIZATION(ArrayX##S)
+
+TW_SERIALIZATION_ELEMENT(u8)
+TW_SERIALIZATION_ELEMENT(i8)
+TW_SERIALIZATION_ELEMENT(u16)
+TW_SERIALIZATION_ELEMENT(i16)
+TW_SERIALIZATION_ELEMENT(u32)
+TW_SERIALIZATION_ELEMENT(i32)
+TW_SERIALIZATION_ELEMENT(u64)
+TW_SERIALIZATION_ELEMENT(i64)
+TW_SERIALIZATION_ELEMENT(f)
+TW_SERIALIZATION_ELEMENT(d)
+TW_SERIALIZATION(Matrix3f)
+TW_SERIALIZATION(Matrix4f)
+TW_SERIALIZATION(Matrix3d)
+TW_SERIALIZATION(Matrix4d)
+
+TW_EXPORT void CSharp_Tamrel_delete_Serialization(void* self) { tw::destroy<tamrel::Serialization>(self); }

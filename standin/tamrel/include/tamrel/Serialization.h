@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include <tamrel/Access.h>
+#include <tamrel/Array.h>
+#include <tamrel/Export.h>
+#include <tamrel/Matrix.h>
+#include <tamrel/Vector.h>
+
+namespace tamrel {
+
+// The 54 value types that encode to streams and decode from them, by their aliases.
+#define TAMREL_SERIALIZED_ELEMENT(X, S) X(VectorX##S) X(Vector2##S) X(Vector3##S) X(Vector4##S) X(ArrayX##S)
+#define TAMREL_SERIALIZED_VALUES(X)                                                              \
+  TAMREL_SERIALIZED_ELEMENT(X, u8) TAMREL_SERIALIZED_ELEMENT(X, i8)                              \
+  TAMREL_SERIALIZED_ELEMENT(X, u16) TAMREL_SERIALIZED_ELEMENT(X, i16)                            \
+  TAMREL_SERIALIZED_ELEMENT(X, u32) TAMREL_SERIALIZED_ELEMENT(X, i32)                            \
+  TAMREL_SERIALIZED_ELEMENT(X, u64) TAMREL_SERIALIZED_ELEMENT(X, i64)                            \
+  TAMREL_SERIALIZED_ELEMENT(X, f) TAMREL_SERIALIZED_ELEMENT(X, d)                                \
+  X(Matrix3f) X(Matrix4f) X(Matrix3d) X(Matrix4d)
+
+// Encodes values into streams and decodes them, one record per value, at the stream's current
+// position; several records may follow one another.
+//
+// A record, every number little-endian:
+//   4 bytes  kind: "VECX" dynamic-size vector, "VECN" fixed-size vector, "ARRX" array,
+//            "MATN" matrix
+//   8 bytes  element type: its DataTypeId (Uint8 ... Float64)
+//   sizes    VECX: element count; VECN: element count N; MATN: rows, columns;
+//            ARRX: dimension count, then the extent of each dimension (8 bytes each)
+//   elements the raw elements in storage order (matrices row by row, arrays first index fastest)
+//
+// Encoders call only the stream's write, decoders only its read, never with more than 64 KiB at
+// once, and a decoder reads no byte past its record. Failures:
+// - an empty stream pointer: InvalidArgument("stream is null");
+// - a record of another kind, element type or fixed size: InvalidArgument;
+// - no byte left where a record starts, or a record cut short: Error;
+// - sizes whose element count overflows or exceeds the allocation cap: Error;
+// - a stream that accepts no bytes: Error; the stream's own exceptions pass through unchanged.
+class TAMREL_API Serialization {
+ public:
+#define TAMREL_SERIALIZATION_MEMBERS(A)                                    \
+  static void encode##A(const A& value, std::shared_ptr<StreamAccess> stream); \
+  static A decode##A(std::shared_ptr<StreamAccess> stream);
+  TAMREL_SERIALIZED_VALUES(TAMREL_SERIALIZATION_MEMBERS)
+#undef TAMREL_SERIALIZATION_MEMBERS
+};
+
+}  // namespace tamrel

@@ -1,0 +1,291 @@
+#include <tamrel/Serialization.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <tamrel/DataType.h>
+#include <tamrel/Error.h>
+
+namespace tamrel {
+namespace {
+
+// The most bytes one read or write call moves.
+constexpr size_t kChunk = size_t(64) << 10;
+
+enum class Kind : uint32_t { VectorX, Vector, Array, Matrix };
+constexpr const char kKindTags[][5] = {"VECX", "VECN", "ARRX", "MATN"};
+
+template <class T>
+constexpr DataTypeId elementType();
+template <> constexpr DataTypeId elementType<uint8_t>() { return DataTypeId::Uint8; }
+template <> constexpr DataTypeId elementType<int8_t>() { return DataTypeId::Int8; }
+template <> constexpr DataTypeId elementType<uint16_t>() { return DataTypeId::Uint16; }
+template <> constexpr DataTypeId elementType<int16_t>() { return DataTypeId::Int16; }
+template <> constexpr DataTypeId elementType<uint32_t>() { return DataTypeId::Uint32; }
+template <> constexpr DataTypeId elementType<int32_t>() { return DataTypeId::Int32; }
+template <> constexpr DataTypeId elementType<uint64_t>() { return DataTypeId::Uint64; }
+template <> constexpr DataTypeId elementType<int64_t>() { return DataTypeId::Int64; }
+template <> constexpr DataTypeId elementType<float>() { return DataTypeId::Float32; }
+template <> constexpr DataTypeId elementType<double>() { return DataTypeId::Float64; }
+
+// The unsigned integer of T's width, through which an element's bytes are ordered.
+template <size_t Bytes> struct BitsOf;
+template <> struct BitsOf<1> { using type = uint8_t; };
+template <> struct BitsOf<2> { using type = uint16_t; };
+template <> struct BitsOf<4> { using type = uint32_t; };
+template <> struct BitsOf<8> { using type = uint64_t; };
+
+template <class T>
+void putLittle(unsigned char* out, T value) {
+  typename BitsOf<sizeof(T)>::type bits;
+  std::memcpy(&bits, &value, sizeof(T));
+  for (size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
+template <class T>
+T getLittle(const unsigned char* in) {
+  using Bits = typename BitsOf<sizeof(T)>::type;
+  Bits bits = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) bits = static_cast<Bits>(bits | Bits(in[i]) << (8 * i));
+  T value;
+  std::memcpy(&value, &bits, sizeof(T));
+  return value;
+}
+
+// count * size, or Error when that overflows or exceeds the allocation cap.
+size_t checkedBytes(uint64_t count, size_t size) {
+  if (count > std::numeric_limits<size_t>::max() / size) throw Error("encoded size overflows");
+  const size_t bytes = static_cast<size_t>(count) * size;
+  checkAllocation(bytes);
+  return bytes;
+}
+
+template <class C>
+void resizeBuffer(C& buffer, size_t size) {
+  try {
+    buffer.resize(size);
+  } catch (const std::bad_alloc&) {
+    throw Error("cannot allocate " + std::to_string(size * sizeof(buffer[0])) + " bytes");
+  } catch (const std::length_error&) {
+    throw Error("cannot allocate " + std::to_string(size) + " elements");
+  }
+}
+
+StreamAccess& streamOf(const std::shared_ptr<StreamAccess>& stream) {
+  if (!stream) throw InvalidArgument("stream is null");
+  return *stream;
+}
+
+// Collects a record in a staging buffer and hands it to the stream in chunks.
+class RecordWriter {
+ public:
+  RecordWriter(StreamAccess& stream, Kind kind, DataTypeId element) : stream_(stream) {
+    resizeBuffer(buffer_, kChunk);
+    put(kKindTags[static_cast<uint32_t>(kind)], 4);
+    number(static_cast<uint64_t>(element));
+  }
+
+  void number(uint64_t value) {
+    unsigned char bytes[8];
+    putLittle(bytes, value);
+    put(bytes, 8);
+  }
+
+  template <class T>
+  void elements(const T* values, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      if (kChunk - used_ < sizeof(T)) drain();
+      putLittle(buffer_.data() + used_, values[i]);
+      used_ += sizeof(T);
+    }
+  }
+
+  // Writes what is left of the record.
+  void finish() { drain(); }
+
+ private:
+  void put(const void* bytes, size_t size) {
+    if (kChunk - used_ < size) drain();
+    std::memcpy(buffer_.data() + used_, bytes, size);
+    used_ += size;
+  }
+
+  void drain() {
+    size_t done = 0;
+    while (done < used_) {
+      const size_t written = stream_.write(used_ - done, buffer_.data() + done);
+      if (written == 0 || written > used_ - done) throw Error("stream did not take the encoded data");
+      done += written;
+    }
+    used_ = 0;
+  }
+
+  StreamAccess& stream_;
+  std::vector<unsigned char> buffer_;
+  size_t used_ = 0;
+};
+
+// Reads one record, exactly its bytes and no more.
+class RecordReader {
+ public:
+  RecordReader(StreamAccess& stream, Kind kind, DataTypeId element) : stream_(stream) {
+    unsigned char head[12];
+    exactly(head, sizeof head);
+    if (std::memcmp(head, kKindTags[static_cast<uint32_t>(kind)], 4) != 0)
+      throw InvalidArgument("the stream holds a record of another kind");
+    if (getLittle<uint64_t>(head + 4) != static_cast<uint64_t>(element))
+      throw InvalidArgument("the stream holds a record of another element type");
+  }
+
+  uint64_t number() {
+    unsigned char bytes[8];
+    exactly(bytes, 8);
+    return getLittle<uint64_t>(bytes);
+  }
+
+  // A fixed size of the record, which must be expected.
+  void size(uint64_t expected) {
+    if (number() != expected) throw InvalidArgument("the stream holds a record of another size");
+  }
+
+  // count elements. The buffer grows with the bytes that arrive, so that a damaged count fails as
+  // truncated data without allocating for it first.
+  template <class T>
+  std::vector<T> elements(uint64_t count) {
+    checkedBytes(count, sizeof(T));
+    std::vector<T> values;
+    std::vector<unsigned char> chunk;
+    resizeBuffer(chunk, static_cast<size_t>(std::min<uint64_t>(count * sizeof(T), kChunk)));
+    while (values.size() < count) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(count - values.size(), kChunk / sizeof(T)));
+      exactly(chunk.data(), n * sizeof(T));
+      const size_t old = values.size();
+      resizeBuffer(values, old + n);
+      for (size_t i = 0; i < n; ++i) values[old + i] = getLittle<T>(chunk.data() + i * sizeof(T));
+    }
+    return values;
+  }
+
+ private:
+  void exactly(void* buffer, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+      const size_t got = stream_.read(size - done, static_cast<unsigned char*>(buffer) + done);
+      if (got > size - done) throw Error("stream read more than asked");
+      if (got == 0) throw Error(started_ || done != 0 ? "truncated data" : "end of stream: no encoded value");
+      done += got;
+    }
+    started_ = true;
+  }
+
+  StreamAccess& stream_;
+  bool started_ = false;
+};
+
+// One record: the header, the sizes (and an array's extents), then count elements.
+template <class T>
+void writeRecord(StreamAccess& stream, Kind kind, std::initializer_list<uint64_t> sizes, const T* values,
+                 size_t count, const VectorXu64* extents = nullptr) {
+  RecordWriter record(stream, kind, elementType<T>());
+  for (uint64_t size : sizes) record.number(size);
+  if (extents) record.elements(extents->data(), extents->size());
+  record.elements(values, count);
+  record.finish();
+}
+
+template <class T>
+void encodeValue(const VectorX<T>& value, StreamAccess& stream) {
+  writeRecord(stream, Kind::VectorX, {value.size()}, value.data(), value.size());
+}
+template <class T, size_t N>
+void encodeValue(const Vector<T, N>& value, StreamAccess& stream) {
+  writeRecord(stream, Kind::Vector, {N}, value.begin(), N);
+}
+template <class T, size_t N>
+void encodeValue(const Matrix<T, N>& value, StreamAccess& stream) {
+  writeRecord(stream, Kind::Matrix, {N, N}, value.data(), N * N);
+}
+template <class T>
+void encodeValue(const ArrayX<T>& value, StreamAccess& stream) {
+  writeRecord(stream, Kind::Array, {value.shape().size()}, value.data(), value.elementCount(), &value.shape());
+}
+
+template <class V>
+struct Type {};
+
+template <class T>
+VectorX<T> decodeValue(Type<VectorX<T>>, StreamAccess& stream) {
+  RecordReader record(stream, Kind::VectorX, elementType<T>());
+  const std::vector<T> values = record.elements<T>(record.number());
+  VectorX<T> result(values.size());
+  std::copy(values.begin(), values.end(), result.begin());
+  return result;
+}
+
+template <class T, size_t N>
+T* storage(Vector<T, N>& value) {
+  return value.begin();
+}
+template <class T, size_t N>
+T* storage(Matrix<T, N>& value) {
+  return value.data();
+}
+
+// A value of fixed sizes, which the record must have.
+template <class V, class T = typename V::ValueType>
+V decodeFixed(StreamAccess& stream, Kind kind, std::initializer_list<uint64_t> sizes, size_t count) {
+  RecordReader record(stream, kind, elementType<T>());
+  for (uint64_t size : sizes) record.size(size);
+  const std::vector<T> values = record.elements<T>(count);
+  V result;
+  std::copy(values.begin(), values.end(), storage(result));
+  return result;
+}
+template <class T, size_t N>
+Vector<T, N> decodeValue(Type<Vector<T, N>>, StreamAccess& stream) {
+  return decodeFixed<Vector<T, N>>(stream, Kind::Vector, {N}, N);
+}
+template <class T, size_t N>
+Matrix<T, N> decodeValue(Type<Matrix<T, N>>, StreamAccess& stream) {
+  return decodeFixed<Matrix<T, N>>(stream, Kind::Matrix, {N, N}, N * N);
+}
+
+template <class T>
+ArrayX<T> decodeValue(Type<ArrayX<T>>, StreamAccess& stream) {
+  RecordReader record(stream, Kind::Array, elementType<T>());
+  const std::vector<uint64_t> extents = record.elements<uint64_t>(record.number());
+  // No dimensions, no elements; else the product of the extents.
+  uint64_t count = extents.empty() ? 0 : 1;
+  for (uint64_t extent : extents) {
+    if (extent != 0 && count > std::numeric_limits<uint64_t>::max() / extent)
+      throw Error("encoded array size overflows");
+    count *= extent;
+  }
+  const std::vector<T> values = record.elements<T>(count);
+  VectorXu64 shape(extents.size());
+  std::copy(extents.begin(), extents.end(), shape.begin());
+  ArrayX<T> result(shape);
+  std::copy(values.begin(), values.end(), result.data());
+  return result;
+}
+
+}  // namespace
+
+#define TAMREL_SERIALIZATION_DEFINE(A)                                                      \
+  void Serialization::encode##A(const A& value, std::shared_ptr<StreamAccess> stream) {    \
+    encodeValue(value, streamOf(stream));                                                   \
+  }                                                                                         \
+  A Serialization::decode##A(std::shared_ptr<StreamAccess> stream) {                        \
+    return decodeValue(Type<A>(), streamOf(stream));                                        \
+  }
+TAMREL_SERIALIZED_VALUES(TAMREL_SERIALIZATION_DEFINE)
+#undef TAMREL_SERIALIZATION_DEFINE
+
+}  // namespace tamrel
