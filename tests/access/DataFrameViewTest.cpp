@@ -233,6 +233,7 @@ TEST_F(DataFrame, EveryLibraryErrorOfTheColumnAndRowOperationsIsTheFixedText) {
       {"AddColumn of a used name", [&] { CSharp_Tamrel_DataFrameView_AddColumn(handle_, "x", &number); }},
       {"AddColumn of a colour type", [&] { CSharp_Tamrel_DataFrameView_AddColumn(handle_, "c", &rgb); }},
       {"AddRows past the end", [&] { CSharp_Tamrel_DataFrameView_AddRows(handle_, 4, 1); }},
+      {"AddRows beyond the allocation cap", [&] { CSharp_Tamrel_DataFrameView_AddRows(handle_, 0, 0xFFFFFFFF); }},
       {"RemoveColumn out of range", [&] { CSharp_Tamrel_DataFrameView_RemoveColumn(handle_, 2); }},
       {"RemoveRows past the end", [&] { CSharp_Tamrel_DataFrameView_RemoveRows(handle_, 1, 3); }},
   };
@@ -329,6 +330,11 @@ TEST_F(DataFrame, ReshapeBuildsColumnsFromTheCallersArrays) {
   ExpectNoReport();
   EXPECT_EQ(frame_->shape(), size2(0, 5));
 
+  const uint64_t colour[] = {uint64_t(DataTypeId::Rgb24)};
+  Vector2u64 one = size2(1, 1);
+  CSharp_Tamrel_DataFrameView_Reshape(handle_, &one, names, colour);
+  ExpectError(Error::InvalidOperation, "a data frame column holds numbers of one component or UTF-8 strings, not " +
+                                           DataType(DataTypeId::Rgb24).toString());
   const char* twice[] = {"a", "a"};
   Vector2u64 two = size2(2, 1);
   CSharp_Tamrel_DataFrameView_Reshape(handle_, &two, twice, types);
