@@ -261,6 +261,18 @@ TEST_F(Http, FailuresAreErrors) {
   EXPECT_THROW(RandomAccessFactory::openHTTPRead(Uri("http://127.0.0.1:" + std::to_string(port) + "/"), "GET",
                                                  HTTPHeaders()),
                tamrel::Error);
+  // Credentials in the URI stay out of the message.
+  LoopbackServer denied("HTTP/1.1 403 Forbidden\r\n\r\n");
+  std::string url = denied.Url("/");
+  url.insert(std::string("http://").size(), "user:s3cret@");
+  try {
+    RandomAccessFactory::openHTTPRead(Uri(url), "GET", HTTPHeaders());
+    ADD_FAILURE() << "a refused request opened";
+  } catch (const tamrel::Error& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.find("s3cret"), std::string::npos) << message;
+    EXPECT_NE(message.find("403 from " + denied.Url("/")), std::string::npos) << message;
+  }
 }
 
 // The body written goes in one request on flush, with its length after the caller's fields.

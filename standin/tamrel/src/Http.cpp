@@ -80,6 +80,18 @@ void HTTPHeaders::add(const Entry& entry) {
 
 namespace {
 
+// The URI as messages and resource identifiers show it: without its user information, which may
+// hold credentials.
+std::string shown(const Uri& uri) {
+  std::string text = uri.toString();
+  const std::string info = uri.userInfo();
+  if (!info.empty()) {
+    const size_t at = text.find("//" + info + "@");
+    if (at != std::string::npos) text.erase(at + 2, info.size() + 1);
+  }
+  return text;
+}
+
 // The longest time a connection, a send or a receive may wait.
 constexpr int kTimeoutMs = 10000;
 // The longest response head accepted.
@@ -94,8 +106,8 @@ struct Response {
 void checkRequest(const Uri& uri, const std::string& method) {
   if (!isToken(method)) throw InvalidArgument("bad HTTP method '" + method + "'");
   if (uri.scheme() == "https") throw NotImplemented("https is not supported");
-  if (uri.scheme() != "http") throw InvalidArgument("not an http URI: " + uri.toString());
-  if (uri.host().empty()) throw InvalidArgument("http URI without host: " + uri.toString());
+  if (uri.scheme() != "http") throw InvalidArgument("not an http URI: " + shown(uri));
+  if (uri.host().empty()) throw InvalidArgument("http URI without host: " + shown(uri));
 #if defined(_WIN32)
   throw NotImplemented("HTTP transport not available on this platform");
 #endif
@@ -139,7 +151,7 @@ std::string trimmed(const std::string& text) {
 }
 
 [[noreturn]] void malformedResponse(const Uri& uri) {
-  throw Error("malformed HTTP response from " + uri.toString());
+  throw Error("malformed HTTP response from " + shown(uri));
 }
 
 // A number of the response (Content-Length or a chunk size) under the allocation cap.
@@ -197,7 +209,7 @@ class Connection {
       const ssize_t n = ::send(fd_, p, size, MSG_NOSIGNAL);
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-        networkError("cannot send to " + uri_.toString(), errno);
+        networkError("cannot send to " + shown(uri_), errno);
       }
       p += n;
       size -= static_cast<size_t>(n);
@@ -211,7 +223,7 @@ class Connection {
       const ssize_t n = ::recv(fd_, buffer, size, 0);
       if (n >= 0) return static_cast<size_t>(n);
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-      networkError("cannot receive from " + uri_.toString(), errno);
+      networkError("cannot receive from " + shown(uri_), errno);
     }
   }
 
@@ -251,8 +263,8 @@ class Connection {
     for (;;) {
       const int ready = ::poll(&p, 1, kTimeoutMs);
       if (ready > 0) return;
-      if (ready == 0) throw Error("HTTP timeout talking to " + uri_.toString());
-      if (errno != EINTR) networkError("cannot wait for " + uri_.toString(), errno);
+      if (ready == 0) throw Error("HTTP timeout talking to " + shown(uri_));
+      if (errno != EINTR) networkError("cannot wait for " + shown(uri_), errno);
     }
   }
 
@@ -383,7 +395,7 @@ Response exchange(const Uri& uri, const std::string& method, const HTTPHeaders& 
   ResponseReader reader(connection, uri);
   Response response = readResponse(reader, uri, method);
   if (response.status >= 400)
-    throw Error("HTTP status " + std::to_string(response.status) + " from " + uri.toString());
+    throw Error("HTTP status " + std::to_string(response.status) + " from " + shown(uri));
   return response;
 }
 
@@ -426,7 +438,7 @@ class ResponseBody final : public RandomAccess {
 class UploadStream final : public StreamAccess {
  public:
   UploadStream(const Uri& uri, const std::string& method, const HTTPHeaders& headers)
-      : uri_(uri), method_(method), headers_(headers), id_(uri.toString()) {}
+      : uri_(uri), method_(method), headers_(headers), id_(shown(uri)) {}
   ~UploadStream() override {
     if (!sent_) {
       try {
@@ -491,7 +503,7 @@ std::shared_ptr<RandomAccess> RandomAccessFactory::openHTTPRead(const Uri& uri, 
                                                                 const HTTPHeaders& headers) {
   checkRequest(uri, method);
   Response response = exchange(uri, method, headers, nullptr);
-  return std::make_shared<ResponseBody>(uri.toString(), std::move(response.body));
+  return std::make_shared<ResponseBody>(shown(uri), std::move(response.body));
 }
 
 std::shared_ptr<StreamAccess> StreamAccessFactory::openHTTPWrite(const Uri& uri, const std::string& method,
