@@ -1,0 +1,328 @@
+// The image factory: each export converts its arguments in order, calls one static member of
+// tamrel::ImageViewFactory and returns the image made as a new shared handle, or null.
+#include <memory>
+#include <string>
+
+#include <tamrel/ImageView.h>
+#include <tamrel/Metadata.h>
+#include <tamrel/MultiImageView.h>
+#include <tamrel/TensorView.h>
+#include <tamrel/ViewFactory.h>
+
+#include "access/ViewFactoryArgs.h"
+#include "runtime/Runtime.h"
+
+using tamrel::DataType;
+using tamrel::ImageDimension;
+using tamrel::ImageInterpretation;
+using tamrel::ImageType;
+using tamrel::ImageView;
+using tamrel::ImageViewFactory;
+using tamrel::LookUpTable;
+using tamrel::MemoryLayout;
+using tamrel::MultiImageView;
+using tamrel::RandomAccess;
+using tamrel::RegionXu64;
+using tamrel::TensorView;
+using tamrel::Vector2d;
+using tamrel::VectorXu64;
+using namespace tw::factory;
+
+using F = ImageViewFactory;
+
+namespace {
+
+// The constant data type of the random-access forms.
+DataType constant_type(void* handle) { return tw::val<DataType>(handle, "tamrel::DataType const"); }
+
+const Vector2d& range(void* handle) { return tw::cref<Vector2d>(handle, "tamrel::Vector2d"); }
+const RegionXu64& region(void* handle) { return tw::cref<RegionXu64>(handle, "tamrel::RegionXu64"); }
+
+}  // namespace
+
+TW_EXPORT void CSharp_Tamrel_delete_ImageViewFactory(void* self) { tw::destroy<ImageViewFactory>(self); }
+
+// ---- From a shape and a data type --------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_0(void* shape, void* type, void* properties,
+                                                                void* metadata) {
+  return made<tw::FixedText>([&] {
+    const VectorXu64& s = shape_of(shape);
+    const DataType t = type_of(type);
+    return F::allocate(s, t, props(properties), meta(metadata));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_1(void* shape, void* type) {
+  return made<tw::FixedText>([&] {
+    const VectorXu64& s = shape_of(shape);
+    return F::allocate(s, type_of(type));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_0(const char* path, void* shape, void* type,
+                                                                    void* properties, void* metadata) {
+  return made<tw::FixedText>([&] {
+    const std::string p = tw::str(path);
+    const VectorXu64& s = shape_of(shape);
+    const DataType t = type_of(type);
+    return F::createOnDisk(p, s, t, props(properties), meta(metadata));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_1(const char* path, void* shape, void* type) {
+  return made<tw::FixedText>([&] {
+    const std::string p = tw::str(path);
+    const VectorXu64& s = shape_of(shape);
+    return F::createOnDisk(p, s, type_of(type));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_2(void* shape, void* type, void* properties,
+                                                                    void* metadata) {
+  return made<tw::FixedText>([&] {
+    const VectorXu64& s = shape_of(shape);
+    const DataType t = type_of(type);
+    return F::createOnDisk(s, t, props(properties), meta(metadata));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_3(void* shape, void* type) {
+  return made<tw::FixedText>([&] {
+    const VectorXu64& s = shape_of(shape);
+    return F::createOnDisk(s, type_of(type));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Uniform__SWIG_0(void* shape, void* type, void* value,
+                                                               void* properties, void* metadata) {
+  return made<tw::FixedText>([&] {
+    const VectorXu64& s = shape_of(shape);
+    const DataType t = type_of(type);
+    return F::uniform(s, t, value, props(properties), const_meta(metadata));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Uniform__SWIG_1(void* shape, void* type, void* value) {
+  return made<tw::FixedText>([&] {
+    const VectorXu64& s = shape_of(shape);
+    return F::uniform(s, type_of(type), value);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromBuffer__SWIG_0(void* shape, void* type, void* buffer,
+                                                                  uint32_t bufferSize, void* properties,
+                                                                  void* metadata) {
+  return made<tw::FixedText>([&] {
+    const VectorXu64& s = shape_of(shape);
+    const DataType t = type_of(type);
+    return F::fromBuffer(s, t, buffer, bufferSize, props(properties), meta(metadata));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromBuffer__SWIG_1(void* shape, void* type, void* buffer,
+                                                                  uint32_t bufferSize) {
+  return made<tw::FixedText>([&] {
+    const VectorXu64& s = shape_of(shape);
+    return F::fromBuffer(s, type_of(type), buffer, bufferSize);
+  });
+}
+
+// ---- Wrapping another source -------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_0(void* access, int32_t layout, void* shape,
+                                                                        void* type, void* properties,
+                                                                        void* metadata) {
+  return made<tw::FixedText>([&] {
+    std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
+    const VectorXu64& s = shape_of(shape);
+    const DataType t = constant_type(type);
+    return F::fromRandomAccess(std::move(a), static_cast<MemoryLayout>(layout), s, t, props(properties),
+                               const_meta(metadata));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_1(void* access, int32_t layout, void* shape,
+                                                                        void* type) {
+  return made<tw::FixedText>([&] {
+    std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
+    const VectorXu64& s = shape_of(shape);
+    const DataType t = constant_type(type);
+    return F::fromRandomAccess(std::move(a), static_cast<MemoryLayout>(layout), s, t);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_2(void* access, void* shape, void* type,
+                                                                        void* properties, void* metadata) {
+  return made<tw::FixedText>([&] {
+    std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
+    const VectorXu64& s = shape_of(shape);
+    const DataType t = constant_type(type);
+    return F::fromRandomAccess(std::move(a), s, t, props(properties), const_meta(metadata));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_3(void* access, void* shape, void* type) {
+  return made<tw::FixedText>([&] {
+    std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
+    const VectorXu64& s = shape_of(shape);
+    const DataType t = constant_type(type);
+    return F::fromRandomAccess(std::move(a), s, t);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromImageView(void* image, void* properties, void* metadata) {
+  return made<tw::FixedText>([&] {
+    return F::fromImageView(tw::nullable<ImageView>(image), const_props(properties),
+                            const_meta(metadata));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromTensor__SWIG_0(void* tensor, void* axes) {
+  return made<tw::PerTypeFixedText>([&] {
+    std::shared_ptr<TensorView> t = tw::nullable<TensorView>(tensor);
+    const ImageType a = tw::val<ImageType>(axes, "tamrel::AxesInterpretation");
+    return F::fromTensor(std::move(t), a);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromTensor__SWIG_1(void* tensor) {
+  return made<tw::PerTypeFixedText>([&] { return F::fromTensor(tw::nullable<TensorView>(tensor)); });
+}
+
+// ---- Copies ------------------------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CopyInMemory(void* image) {
+  return made<tw::FixedText>([&] { return F::copyInMemory(tw::nullable<ImageView>(image)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CopyOnDisk__SWIG_0(void* image) {
+  return made<tw::FixedText>([&] { return F::copyOnDisk(tw::nullable<ImageView>(image)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CopyOnDisk__SWIG_1(void* image, const char* path) {
+  return made<tw::FixedText>([&] {
+    std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
+    const std::string p = tw::str(path);
+    return F::copyOnDisk(std::move(i), p);
+  });
+}
+
+// ---- Transforms of an image --------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AdaptDynamicRange(void* image, void* type, void* from, void* to) {
+  return made<tw::FixedText>([&] {
+    std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
+    const DataType t = type_of(type);
+    const Vector2d& a = range(from);
+    const Vector2d& b = range(to);
+    return F::adaptDynamicRange(std::move(i), t, a, b);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AdaptDataType(void* image, void* type) {
+  return made<tw::FixedText>([&] {
+    std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
+    const DataType t = type_of(type);
+    return F::adaptDataType(std::move(i), t);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_ExtractChannel(void* image, uint32_t channel) {
+  return made<tw::FixedText>([&] { return F::extractChannel(tw::nullable<ImageView>(image), channel); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_ExtractRegion(void* image, void* area) {
+  return made<tw::FixedText>([&] {
+    std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
+    const RegionXu64& r = region(area);
+    return F::extractRegion(std::move(i), r);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_ExtractAdjustedRegion(void* image, void* area) {
+  return made<tw::FixedText>([&] {
+    std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
+    const RegionXu64& r = region(area);
+    return F::extractAdjustedRegion(std::move(i), r);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Reinterpret(void* image, void* type) {
+  return made<tw::FixedText>([&] {
+    std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
+    const ImageType t = tw::val<ImageType>(type, "tamrel::ImageType");
+    return F::reinterpret(std::move(i), t);
+  });
+}
+
+// The dimension array is the caller's, passed on unread.
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_ReinterpretAxes(void* image, const int32_t* dimensions,
+                                                               uint32_t count) {
+  return made<tw::FixedText>([&] {
+    return F::reinterpretAxes(tw::nullable<ImageView>(image), reinterpret_cast<const ImageDimension*>(dimensions),
+                              count);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_SubSample(void* image, uint32_t factor) {
+  return made<tw::FixedText>([&] { return F::subSample(tw::nullable<ImageView>(image), factor); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Flip__SWIG_0(void* image, int32_t dimension) {
+  return made<tw::FixedText>(
+      [&] { return F::flip(tw::nullable<ImageView>(image), static_cast<ImageDimension>(dimension)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Flip__SWIG_1(void* image, uint32_t axis) {
+  return made<tw::FixedText>([&] { return F::flip(tw::nullable<ImageView>(image), size_t(axis)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_MakeThreadSafe(void* image) {
+  return made<tw::Standard>([&] { return F::makeThreadSafe(tw::nullable<ImageView>(image)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AttachLut(void* image, void* table) {
+  return made<tw::Standard>([&] {
+    std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
+    const LookUpTable& t = tw::cref<LookUpTable>(table, "tamrel::LookUpTable");
+    return F::attachLut(std::move(i), t);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AssembleChannels(void* image) {
+  return made<tw::FixedText>([&] { return F::assembleChannels(tw::nullable<ImageView>(image)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_DisassembleChannels(void* image) {
+  return made<tw::Standard>([&] { return F::disassembleChannels(tw::nullable<ImageView>(image)); });
+}
+
+// ---- From a multi-image view -------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Stack__SWIG_0(void* frames, int32_t dimension) {
+  return made<tw::FixedText>(
+      [&] { return F::stack(tw::nullable<MultiImageView>(frames), static_cast<ImageDimension>(dimension)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Stack__SWIG_1(void* frames) {
+  return made<tw::FixedText>([&] { return F::stack(tw::nullable<MultiImageView>(frames)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Stack__SWIG_2(void* frames, int32_t dimension, uint32_t position) {
+  return made<tw::FixedText>([&] {
+    return F::stack(tw::nullable<MultiImageView>(frames), static_cast<ImageDimension>(dimension), size_t(position));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Interlace__SWIG_0(void* frames, int32_t interpretation,
+                                                                 uint32_t alpha) {
+  return made<tw::FixedText>([&] {
+    return F::interlace(tw::nullable<MultiImageView>(frames), static_cast<ImageInterpretation>(interpretation),
+                        tw::truth(alpha));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Interlace__SWIG_1(void* frames) {
+  return made<tw::FixedText>([&] { return F::interlace(tw::nullable<MultiImageView>(frames)); });
+}

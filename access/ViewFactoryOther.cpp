@@ -1,0 +1,127 @@
+// The multi-image, data-frame and tensor factories.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <tamrel/DataFrameView.h>
+#include <tamrel/ImageView.h>
+#include <tamrel/MultiImageView.h>
+#include <tamrel/TensorView.h>
+#include <tamrel/ViewFactory.h>
+
+#include "access/ViewFactoryArgs.h"
+#include "runtime/Runtime.h"
+
+using tamrel::DataFrameView;
+using tamrel::DataFrameViewFactory;
+using tamrel::DataType;
+using tamrel::ImageDimension;
+using tamrel::ImageView;
+using tamrel::MultiImageView;
+using tamrel::MultiImageViewFactory;
+using tamrel::TensorView;
+using tamrel::TensorViewFactory;
+using tamrel::Vector2u64;
+using tamrel::VectorXu64;
+using namespace tw::factory;
+
+// ---- MultiImageViewFactory ---------------------------------------------------------------------
+
+TW_EXPORT void CSharp_Tamrel_delete_MultiImageViewFactory(void* self) { tw::destroy<MultiImageViewFactory>(self); }
+
+TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_Create() {
+  return made<tw::FixedText>([] { return MultiImageViewFactory::create(); });
+}
+
+// The handle's own shared pointer is the array; a shared handle holds one, so count is 0 or 1.
+// Without a handle the library gets one empty pointer, never a null address.
+TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_CreateFromList(void* frames, uint32_t count) {
+  return made<tw::Standard>([&] {
+    const std::shared_ptr<ImageView> none;
+    const std::shared_ptr<ImageView>* first = frames ? &tw::holder<ImageView>(frames) : &none;
+    return MultiImageViewFactory::createFromList(first, count);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_Unstack__SWIG_0(void* image, uint32_t axis) {
+  return made<tw::FixedText>([&] { return MultiImageViewFactory::unstack(tw::nullable<ImageView>(image), size_t(axis)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_Unstack__SWIG_1(void* image, int32_t dimension) {
+  return made<tw::FixedText>([&] {
+    return MultiImageViewFactory::unstack(tw::nullable<ImageView>(image), static_cast<ImageDimension>(dimension));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_Deinterlace(void* image) {
+  return made<tw::FixedText>([&] { return MultiImageViewFactory::deinterlace(tw::nullable<ImageView>(image)); });
+}
+
+// ---- DataFrameViewFactory ----------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_new_DataFrameViewFactory() {
+  return tw::call<tw::Standard>([] { return tw::value(DataFrameViewFactory()); });
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_DataFrameViewFactory(void* self) { tw::destroy<DataFrameViewFactory>(self); }
+
+// shape[0] names (a null entry is the empty name) and shape[0] data-type identifiers.
+TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_Allocate__SWIG_0(void* shape, const char* const* names,
+                                                                    const uint64_t* types) {
+  return made<tw::Standard>([&] {
+    const Vector2u64& s = tw::cref<Vector2u64>(shape, "tamrel::Vector2u64");
+    const size_t columns = static_cast<size_t>(s.at(0));
+    const std::vector<std::string> n = tw::strings(names, columns);
+    std::vector<DataType> t;
+    t.reserve(columns);
+    for (size_t i = 0; i < columns; ++i) t.emplace_back(types[i]);
+    return DataFrameViewFactory::allocate(s, n.data(), t.data());
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_Allocate__SWIG_1() {
+  return made<tw::Standard>([] { return DataFrameViewFactory::allocate(); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_ConcatenateRows(void* first, void* second) {
+  return made<tw::Standard>([&] {
+    std::shared_ptr<DataFrameView> a = tw::nullable<DataFrameView>(first);
+    std::shared_ptr<DataFrameView> b = tw::nullable<DataFrameView>(second);
+    return DataFrameViewFactory::concatenateRows(std::move(a), std::move(b));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_FromTensorInternal(void* tensor, const char* const* names,
+                                                                      uint32_t count) {
+  return made<tw::Standard>([&] {
+    std::shared_ptr<TensorView> t = tw::nullable<TensorView>(tensor);
+    const std::vector<std::string> n = tw::strings(names, count);
+    return DataFrameViewFactory::fromTensor(std::move(t), n.empty() ? nullptr : n.data(), n.size());
+  });
+}
+
+// ---- TensorViewFactory -------------------------------------------------------------------------
+
+TW_EXPORT void CSharp_Tamrel_delete_TensorViewFactory(void* self) { tw::destroy<TensorViewFactory>(self); }
+
+TW_EXPORT void* CSharp_Tamrel_TensorViewFactory_Allocate(void* shape, void* type) {
+  return made<tw::Standard>([&] {
+    const VectorXu64& s = shape_of(shape);
+    return TensorViewFactory::allocate(s, type_of(type));
+  });
+}
+
+// The library takes the image and the frame by const reference: the caller's holder itself.
+TW_EXPORT void* CSharp_Tamrel_TensorViewFactory_FromImage(void* image) {
+  return made<tw::PerTypeFixedText>([&] {
+    const std::shared_ptr<ImageView> none;
+    return TensorViewFactory::fromImage(image ? tw::holder<ImageView>(image) : none);
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_TensorViewFactory_FromDataFrame(void* frame) {
+  return made<tw::PerTypeFixedText>([&] {
+    const std::shared_ptr<DataFrameView> none;
+    return TensorViewFactory::fromDataFrame(frame ? tw::holder<DataFrameView>(frame) : none);
+  });
+}

@@ -1,0 +1,89 @@
+// Writers, the common-ancestor test of two views and view copying. A writer's operations are
+// virtual calls on the object behind the shared handle, so a writer implemented elsewhere
+// receives each of them.
+#include <memory>
+#include <string>
+
+#include <tamrel/ViewTools.h>
+
+#include "runtime/Runtime.h"
+
+using tamrel::DataFrameView;
+using tamrel::DependencyGraph;
+using tamrel::ImageView;
+using tamrel::VariantDataValue;
+using tamrel::View;
+using tamrel::ViewTools;
+using tamrel::Writer;
+
+namespace {
+
+void phase(void* self, void (Writer::*operation)()) {
+  tw::call<tw::Standard>([&] { (tw::shared_self<Writer>(self).*operation)(); });
+}
+
+void* text(void* self, std::string (Writer::*operation)() const) {
+  return tw::call<tw::Standard>([&] { return tw::string((tw::shared_self<Writer>(self).*operation)()); });
+}
+
+}  // namespace
+
+// ---- Writer -----------------------------------------------------------------------------------
+
+TW_EXPORT void CSharp_Tamrel_delete_Writer(void* self) { tw::destroy_shared<Writer>(self); }
+
+TW_EXPORT void CSharp_Tamrel_Writer_WriteAll(void* self) { phase(self, &Writer::writeAll); }
+TW_EXPORT void CSharp_Tamrel_Writer_WriteInit(void* self) { phase(self, &Writer::writeInit); }
+TW_EXPORT void CSharp_Tamrel_Writer_WriteData(void* self) { phase(self, &Writer::writeData); }
+TW_EXPORT void CSharp_Tamrel_Writer_WriteFinish(void* self) { phase(self, &Writer::writeFinish); }
+
+TW_EXPORT void* CSharp_Tamrel_Writer_Name(void* self) { return text(self, &Writer::name); }
+TW_EXPORT void* CSharp_Tamrel_Writer_Version(void* self) { return text(self, &Writer::version); }
+
+// toString is the library's non-virtual member, called directly.
+TW_EXPORT void* CSharp_Tamrel_Writer_ToString(void* self) {
+  return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<Writer>(self).toString()); });
+}
+
+TW_EXPORT void CSharp_Tamrel_Writer_SetOption(void* self, const char* key, void* value) {
+  tw::call<tw::Standard>([&] {
+    const std::string name = tw::str(key);
+    tw::shared_self<Writer>(self).setOption(name, tw::nullable<VariantDataValue>(value));
+  });
+}
+
+// ---- DependencyGraph --------------------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_new_DependencyGraph() {
+  return tw::call<tw::Standard>([] { return tw::value(DependencyGraph()); });
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_DependencyGraph(void* self) { tw::destroy<DependencyGraph>(self); }
+
+TW_EXPORT int32_t CSharp_Tamrel_DependencyGraph_HasCommonAncestor(void* first, void* second) {
+  return tw::call<tw::Standard>([&] {
+    std::shared_ptr<View> a = tw::nullable<View>(first);
+    std::shared_ptr<View> b = tw::nullable<View>(second);
+    return static_cast<int32_t>(DependencyGraph::hasCommonAncestor(std::move(a), std::move(b)));
+  });
+}
+
+// ---- ViewTools --------------------------------------------------------------------------------
+
+TW_EXPORT void CSharp_Tamrel_delete_ViewTools(void* self) { tw::destroy<ViewTools>(self); }
+
+TW_EXPORT void CSharp_Tamrel_ViewTools_Copy__SWIG_0(void* first, void* second) {
+  tw::call<tw::Standard>([&] {
+    std::shared_ptr<DataFrameView> a = tw::nullable<DataFrameView>(first);
+    std::shared_ptr<DataFrameView> b = tw::nullable<DataFrameView>(second);
+    ViewTools::copy(std::move(a), std::move(b));
+  });
+}
+
+TW_EXPORT void CSharp_Tamrel_ViewTools_Copy__SWIG_1(void* first, void* second) {
+  tw::call<tw::Standard>([&] {
+    std::shared_ptr<ImageView> a = tw::nullable<ImageView>(first);
+    std::shared_ptr<ImageView> b = tw::nullable<ImageView>(second);
+    ViewTools::copy(std::move(a), std::move(b));
+  });
+}
