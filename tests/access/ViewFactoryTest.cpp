@@ -397,6 +397,13 @@ class TextTensor : public TensorView {
 
 TEST_F(ViewFactories, FixedTextHidesEveryLibraryError) {
   void* image = Ramp(2, 2);
+  uint8_t buffer[4] = {};
+  const int32_t repeated[] = {static_cast<int32_t>(ImageDimension::Row), static_cast<int32_t>(ImageDimension::Row)};
+  std::shared_ptr<ImageView> frames[2] = {held<ImageView>(image), held<ImageView>(Ramp(3, 2))};
+  void* unequal = Multi(CSharp_Tamrel_MultiImageViewFactory_Create());
+  held<MultiImageView>(unequal)->addFrame(frames[0]);
+  held<MultiImageView>(unequal)->addFrame(frames[1]);
+  void* one = Multi(CSharp_Tamrel_MultiImageViewFactory_CreateFromList(image, 1));
   const std::vector<std::function<void*()>> calls = {
       [&] { return CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_1(Shape({2, 0}), Type(kU8)); },  // InvalidArgument
       [&] { return CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_1(Shape({1u << 20, 1u << 20}), Type(kU8)); },  // Error
@@ -413,6 +420,20 @@ TEST_F(ViewFactories, FixedTextHidesEveryLibraryError) {
       [&] { return CSharp_Tamrel_ImageViewFactory_Stack__SWIG_1(nullptr); },
       [&] { return CSharp_Tamrel_ImageViewFactory_Interlace__SWIG_1(nullptr); },
       [&] { return CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_1("/nonexistent-dir/x/y.raw", Shape({2}), Type(kU8)); },
+      [&] { return CSharp_Tamrel_ImageViewFactory_FromBuffer__SWIG_1(Shape({2, 2}), Type(kU8), buffer, 3); },
+      [&] { return CSharp_Tamrel_ImageViewFactory_FromBuffer__SWIG_0(Shape({2, 2}), Type(kU8), nullptr, 4, nullptr, nullptr); },
+      [&] { return CSharp_Tamrel_ImageViewFactory_Uniform__SWIG_1(Shape({2, 2}), Type(kU8), nullptr); },
+      [&] { return CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_1(Shape({2, 2}), Type(kText)); },
+      [&] { return CSharp_Tamrel_ImageViewFactory_ExtractRegion(nullptr, Region({0, 0}, {1, 1})); },
+      [&] { return CSharp_Tamrel_ImageViewFactory_ExtractAdjustedRegion(image, Region({0}, {1})); },
+      [&] { return CSharp_Tamrel_ImageViewFactory_FromImageView(nullptr, nullptr, nullptr); },
+      [&] { return CSharp_Tamrel_ImageViewFactory_Reinterpret(image, Value(tamrel::ImageTypeId::VOLUME)); },
+      [&] { return CSharp_Tamrel_ImageViewFactory_ReinterpretAxes(image, repeated, 2); },
+      [&] { return CSharp_Tamrel_ImageViewFactory_Stack__SWIG_0(unequal, static_cast<int32_t>(ImageDimension::Slice)); },
+      [&] { return CSharp_Tamrel_ImageViewFactory_Stack__SWIG_0(one, static_cast<int32_t>(ImageDimension::Row)); },
+      [&] { return CSharp_Tamrel_ImageViewFactory_Stack__SWIG_2(one, static_cast<int32_t>(ImageDimension::Slice), 3); },
+      [&] { return CSharp_Tamrel_ImageViewFactory_Interlace__SWIG_0(one, 99, 0); },
+      [&] { return CSharp_Tamrel_MultiImageViewFactory_Unstack__SWIG_1(image, static_cast<int32_t>(ImageDimension::Slice)); },
       [&] { return CSharp_Tamrel_MultiImageViewFactory_Unstack__SWIG_0(image, 5); },
       [&] { return CSharp_Tamrel_MultiImageViewFactory_Deinterlace(image); },
   };
@@ -530,6 +551,42 @@ TEST_F(ViewFactories, WrappersShareThePixelsCopiesDoNot) {
   EXPECT_NE(held<ImageView>(live[1].second)->parallelAccess(), nullptr);
   CSharp_Tamrel_delete_ImageView(disk);
   std::filesystem::remove(path);
+}
+
+TEST_F(ViewFactories, DescriptionsGivenToAViewAreItsOwn) {
+  void* image = Ramp(2, 2);
+  auto properties = held<ImageView>(image)->properties()->clone();
+  properties->calibration() = tamrel::SpatialCalibrationProperty(tamrel::Vector3d::createUniform(5));
+  auto metadata = std::make_shared<tamrel::MetadataNode>("root", nullptr);
+  void* view = Image(CSharp_Tamrel_ImageViewFactory_FromImageView(image, Shared(properties), Shared(metadata)));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(held<ImageView>(view)->properties(), properties);
+  EXPECT_EQ(held<ImageView>(view)->metadata(), metadata);
+  EXPECT_EQ(held<ImageView>(image)->metadata(), nullptr);
+  EXPECT_FALSE(held<ImageView>(image)->spatialOrigin() == tamrel::Vector3d::createUniform(5));
+  // Given at creation, they are the image's from the start.
+  void* made = Image(CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_0(Shape({2, 2}), Type(kU8), Shared(properties),
+                                                                      Shared(metadata)));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(held<ImageView>(made)->properties(), properties);
+  EXPECT_EQ(held<ImageView>(made)->metadata(), metadata);
+  ExpectNoReport();
+}
+
+TEST_F(ViewFactories, FileImagesAreTiled) {
+  void* image = Image(CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_3(Shape({70, 2}), Type(kU8)));
+  ASSERT_NE(image, nullptr);
+  auto tiling = held<ImageView>(image)->tilingInfo();
+  ASSERT_NE(tiling, nullptr);
+  EXPECT_EQ(tiling->tileCount(), 2u);
+  std::vector<uint8_t> pixels(140);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i);
+  CSharp_Tamrel_ImageView_WriteRegion(image, Region({0, 0}, {70, 2}), pixels.data());
+  // The second tile: columns 64 to 69 of both rows.
+  std::vector<uint8_t> tile(12);
+  tiling->readTile(1, tile.data());
+  EXPECT_EQ(tile, (std::vector<uint8_t>{64, 65, 66, 67, 68, 69, 134, 135, 136, 137, 138, 139}));
+  ExpectNoReport();
 }
 
 // ---- Computed images ------------------------------------------------------------------------
