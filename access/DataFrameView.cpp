@@ -8,6 +8,7 @@
 #include <tamrel/Error.h>
 #include <tamrel/Vector.h>
 
+#include "access/ViewFactoryArgs.h"
 #include "runtime/Runtime.h"
 
 using tamrel::DataFrameView;
@@ -147,9 +148,7 @@ TW_EXPORT void CSharp_Tamrel_DataFrameView_Reshape(void* self, void* shape, cons
     const Vector2u64& size = tw::cref<Vector2u64>(shape, "tamrel::Vector2u64");
     const size_t columns = size.at(0);
     const std::vector<std::string> columnNames = tw::strings(names, columns);
-    std::vector<DataType> columnTypes;
-    columnTypes.reserve(columns);
-    for (size_t i = 0; i < columns; ++i) columnTypes.emplace_back(types[i]);
+    const std::vector<DataType> columnTypes = tw::factory::column_types(types, columns);
     frame(self).reshape(size, columnNames.data(), columnTypes.data());
   });
 }

@@ -1,7 +1,9 @@
-// The argument kinds the view factories share, and the shape of their result.
+// The argument kinds the views and their factories share, and the shape of the factories' result.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <tamrel/DataType.h>
 #include <tamrel/ImageProperties.h>
@@ -28,6 +30,14 @@ inline std::shared_ptr<const tamrel::ImageProperties> const_props(const void* ha
 // The library takes these metadata as a pointer to const.
 inline std::shared_ptr<const tamrel::MetadataNode> const_meta(const void* handle) {
   return nullable<tamrel::MetadataNode>(handle);
+}
+
+// A caller array of data-type identifiers, one per column, as the library's data types.
+inline std::vector<tamrel::DataType> column_types(const uint64_t* ids, size_t count) {
+  std::vector<tamrel::DataType> types;
+  types.reserve(count);
+  for (size_t i = 0; i < count; ++i) types.emplace_back(ids[i]);
+  return types;
 }
 
 // Runs a factory call under the catch kind: the view made as a new shared handle, null when the

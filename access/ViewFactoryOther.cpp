@@ -72,9 +72,7 @@ TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_Allocate__SWIG_0(void* shape,
     const Vector2u64& s = tw::cref<Vector2u64>(shape, "tamrel::Vector2u64");
     const size_t columns = static_cast<size_t>(s.at(0));
     const std::vector<std::string> n = tw::strings(names, columns);
-    std::vector<DataType> t;
-    t.reserve(columns);
-    for (size_t i = 0; i < columns; ++i) t.emplace_back(types[i]);
+    const std::vector<DataType> t = column_types(types, columns);
     return DataFrameViewFactory::allocate(s, n.data(), t.data());
   });
 }
