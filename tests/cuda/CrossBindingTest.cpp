@@ -1,5 +1,5 @@
-// Images cross between the two bindings: the CUDA binding's images are read and freed by the
-// main binding's exports.
+// Images cross between the two bindings: one made by the main binding's factory goes into device
+// memory, and the CUDA binding's images are read and freed by the main binding's exports.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,10 +13,12 @@
 
 extern "C" {
 // Of the main binding.
+void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_1(void* shape, void* type);
 void CSharp_Tamrel_delete_ImageView(void* self);
 void* CSharp_Tamrel_ImageView_GetShape(void* self);
 void* CSharp_Tamrel_ImageView_ToString(void* self);
 void CSharp_Tamrel_ImageView_Read(void* self, void* index, void* destination);
+void CSharp_Tamrel_ImageView_Write(void* self, void* index, const void* source);
 }
 
 namespace {
@@ -42,6 +44,30 @@ class CrossBinding : public Caller {
   VectorXu64 shape_ = at(4, 3);
   DataType f32_ = DataType(DataTypeId::Float32);
 };
+
+TEST_F(CrossBinding, AMainBindingImageIsCopiedIntoDeviceMemory) {
+  void* host = CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_1(&shape_, &f32_);
+  ASSERT_NE(host, nullptr);
+  VectorXu64 index = at(3, 2);
+  const float value = 2.5f;
+  CSharp_Tamrel_ImageView_Write(host, &index, &value);
+  EXPECT_EQ(CSharp_Tamrel_Cuda_CudaExtensionProvider_IsCudaImage(host), 0u);
+
+  void* copy = CSharp_Tamrel_Cuda_CudaImageFactory_CopyInCudaMemory(host);
+  void* adapted = CSharp_Tamrel_Cuda_CudaImageFactory_AdaptToCuda(host);
+  CSharp_Tamrel_delete_ImageView(host);  // the copies do not need the source's handle
+  for (void* image : {copy, adapted}) {
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(CSharp_Tamrel_Cuda_CudaExtensionProvider_IsCudaImage(image), 1u);
+    float read = 0;
+    CSharp_Tamrel_ImageView_Read(image, &index, &read);
+    EXPECT_EQ(read, value);
+  }
+  EXPECT_NE(*static_cast<std::shared_ptr<tamrel::ImageView>*>(copy), *static_cast<std::shared_ptr<tamrel::ImageView>*>(adapted));
+  CSharp_Tamrel_delete_ImageView(copy);
+  CSharp_Tamrel_delete_ImageView(adapted);
+  EXPECT_EQ(tamrel_cuda::deviceBytesInUse(), 0u);
+}
 
 TEST_F(CrossBinding, DeviceImagesAreReadAndFreedByTheMainBinding) {
   void* image = CSharp_Tamrel_Cuda_CudaImageFactory_Allocate__SWIG_0(&shape_, &f32_);

@@ -1,6 +1,6 @@
 // The CUDA binding beside the main one, as a .NET caller uses both: its own callbacks, device
-// images allocated, adapted and copied, the device's capacity, and the images read and freed by the main
-// binding.
+// images allocated, adapted and copied, an image of the main binding moved into device memory,
+// the device's capacity, and the images read and freed by the main binding.
 using System;
 using System.Collections.Generic;
 using System.Runtime.InteropServices;
@@ -39,6 +39,8 @@ static partial class Roads {
     public static extern IntPtr NewDataType(ulong id);
     [DllImport(Native.Lib, EntryPoint = "CSharp_Tamrel_delete_DataType")]
     public static extern void DeleteDataType(IntPtr self);
+    [DllImport(Native.Lib, EntryPoint = "CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_1")]
+    public static extern IntPtr AllocateImage(IntPtr shape, IntPtr type);
     [DllImport(Native.Lib, EntryPoint = "CSharp_Tamrel_ImageView_ToString")]
     public static extern string ImageToString(IntPtr self);
     [DllImport(Native.Lib, EntryPoint = "CSharp_Tamrel_Versioning_CheckCompatibility__SWIG_0")]
@@ -109,6 +111,10 @@ static partial class Roads {
 
     IntPtr copy = Native.CSharp_Tamrel_Cuda_CudaImageFactory_CopyInCudaMemory(device);
     Check.Equal(1u, Native.CSharp_Tamrel_Cuda_CudaExtensionProvider_IsCudaImage(copy), "copy is CUDA");
+    IntPtr host = CudaUses.AllocateImage(shape, type);
+    Check.Equal(0u, Native.CSharp_Tamrel_Cuda_CudaExtensionProvider_IsCudaImage(host), "host image is not CUDA");
+    IntPtr hostCopy = Native.CSharp_Tamrel_Cuda_CudaImageFactory_CopyInCudaMemory(host);
+    Check.Equal(1u, Native.CSharp_Tamrel_Cuda_CudaExtensionProvider_IsCudaImage(hostCopy), "host image copied");
     Check.NoReport();
     Check.Equal(0, cudaReports.Count, "no CUDA report");
 
@@ -121,7 +127,7 @@ static partial class Roads {
     Check.ReportedArgument(ArgCode.ArgumentNull, "tamrel::VersionInfo const & is null");
     Check.Equal(0, cudaReports.Count, "no CUDA report for the main binding's call");
 
-    foreach (IntPtr image in new[] { device, same, copy }) CudaUses.DeleteImage(image);
+    foreach (IntPtr image in new[] { device, same, copy, host, hostCopy }) CudaUses.DeleteImage(image);
     CudaUses.DeleteVectorXu64(shape);
     CudaUses.DeleteDataType(type);
     Check.Equal(0, cudaStrings, "strings made through the CUDA binding");
