@@ -1,5 +1,6 @@
 // Encoding of the 54 value types into streams and decoding from them: one body for the encodes,
-// one for the decodes, stamped once per alias with its export names and message text.
+// one for the decodes, stamped once per alias with its export names and message text; then the
+// encodes and decodes of image and data-frame views.
 #include <memory>
 #include <type_traits>
 
@@ -53,6 +54,30 @@ void* decode(V (*library)(Stream), void* stream) {
   }
 }
 
+// The view by shared pointer, then the stream; neither is checked here (an empty pointer is the
+// library's to refuse). C is the catch kind, which differs between the two view encoders.
+template <tw::Catch C, class V>
+void encodeView(void (*library)(std::shared_ptr<V>, Stream), void* view, void* stream) {
+  tw::call<C>([&] {
+    std::shared_ptr<V> local = tw::nullable<V>(view);
+    Stream localStream = tw::nullable<tamrel::StreamAccess>(stream);
+    library(local, localStream);
+  });
+}
+
+// A decoded view crosses as a new shared handle; an empty one (a clean end of stream) as null.
+template <class V>
+void* decodeView(std::shared_ptr<V> (*library)(Stream), void* stream) {
+  return tw::call<tw::FixedText>([&]() -> void* {
+    std::shared_ptr<V> result;
+    {
+      Stream local = tw::nullable<tamrel::StreamAccess>(stream);
+      result = library(local);
+    }
+    return tw::shared(std::move(result));
+  });
+}
+
 }  // namespace
 
 #define TW_SERIALIZATION(A)                                                                       \
@@ -81,5 +106,18 @@ TW_SERIALIZATION(Matrix3f)
 TW_SERIALIZATION(Matrix4f)
 TW_SERIALIZATION(Matrix3d)
 TW_SERIALIZATION(Matrix4d)
+
+TW_EXPORT void CSharp_Tamrel_Serialization_EncodeImageView(void* image, void* stream) {
+  encodeView<tw::FixedText>(&tamrel::Serialization::encodeImageView, image, stream);
+}
+TW_EXPORT void* CSharp_Tamrel_Serialization_DecodeImageView(void* stream) {
+  return decodeView(&tamrel::Serialization::decodeImageView, stream);
+}
+TW_EXPORT void CSharp_Tamrel_Serialization_EncodeDataFrameView(void* frame, void* stream) {
+  encodeView<tw::Standard>(&tamrel::Serialization::encodeDataFrameView, frame, stream);
+}
+TW_EXPORT void* CSharp_Tamrel_Serialization_DecodeDataFrameView(void* stream) {
+  return decodeView(&tamrel::Serialization::decodeDataFrameView, stream);
+}
 
 TW_EXPORT void CSharp_Tamrel_delete_Serialization(void* self) { tw::destroy<tamrel::Serialization>(self); }

@@ -4,7 +4,9 @@
 
 #include <tamrel/Access.h>
 #include <tamrel/Array.h>
+#include <tamrel/DataFrameView.h>
 #include <tamrel/Export.h>
+#include <tamrel/ImageView.h>
 #include <tamrel/Matrix.h>
 #include <tamrel/Vector.h>
 
@@ -31,11 +33,25 @@ namespace tamrel {
 //            ARRX: dimension count, then the extent of each dimension (8 bytes each)
 //   elements the raw elements in storage order (matrices row by row, arrays first index fastest)
 //
-// Encoders call only the stream's write, decoders only its read, never with more than 64 KiB at
-// once, and a decoder reads no byte past its record. Failures:
-// - an empty stream pointer: InvalidArgument("stream is null");
+// Views add two kinds, with the strings among them as a length (8 bytes) and the bytes:
+//   "IMGV" image: element type its DataType; dimension count, extents; a properties flag (0 or
+//          1), with 1 followed by origin, spacing and the three directions (3 doubles each),
+//          unit string, axes, interpretation, alpha (0 or 1), bit depth and value range
+//          (2 doubles); then the pixels, first axis fastest, each element's bytes as the image
+//          holds them (little-endian on the machines the library runs on). Metadata is not kept.
+//   "FRMV" data frame: element type 0; column count, row count; then per column its name, its
+//          DataType, its unit (empty when the frame has no units) and its cells: numbers as
+//          little-endian elements, strings one after the other.
+// A view record ends with the stream's flush. Decoded views are new in-memory views (origin
+// Decoded, no parents).
+//
+// Encoders call only the stream's write (and flush), decoders only its read, never with more
+// than 64 KiB at once, and a decoder reads no byte past its record. Failures:
+// - an empty stream pointer: InvalidArgument("stream is null"); an empty view: InvalidArgument;
 // - a record of another kind, element type or fixed size: InvalidArgument;
-// - no byte left where a record starts, or a record cut short: Error;
+// - no byte left where a record starts, or a record cut short: Error; except that a view decoder
+//   with no byte left before the record returns an empty pointer;
+// - a view that cannot be read (a write-only image): its NotImplemented passes through;
 // - sizes whose element count overflows or exceeds the allocation cap: Error;
 // - a stream that accepts no bytes: Error; the stream's own exceptions pass through unchanged.
 class TAMREL_API Serialization {
@@ -45,6 +61,11 @@ class TAMREL_API Serialization {
   static A decode##A(std::shared_ptr<StreamAccess> stream);
   TAMREL_SERIALIZED_VALUES(TAMREL_SERIALIZATION_MEMBERS)
 #undef TAMREL_SERIALIZATION_MEMBERS
+
+  static void encodeImageView(std::shared_ptr<ImageView> image, std::shared_ptr<StreamAccess> stream);
+  static std::shared_ptr<ImageView> decodeImageView(std::shared_ptr<StreamAccess> stream);
+  static void encodeDataFrameView(std::shared_ptr<DataFrameView> frame, std::shared_ptr<StreamAccess> stream);
+  static std::shared_ptr<DataFrameView> decodeDataFrameView(std::shared_ptr<StreamAccess> stream);
 };
 
 }  // namespace tamrel
