@@ -5,6 +5,7 @@ using System.Runtime.InteropServices;
 static partial class Native {
   [DllImport(Lib)] public static extern void CSharp_Tamrel_Serialization_EncodeVectorXd(IntPtr value, IntPtr stream);
   [DllImport(Lib)] public static extern IntPtr CSharp_Tamrel_Serialization_DecodeVectorXd(IntPtr stream);
+  [DllImport(Lib)] public static extern IntPtr CSharp_Tamrel_Serialization_DecodeImageView(IntPtr stream);
 }
 
 static partial class Roads {
@@ -44,6 +45,9 @@ static partial class Roads {
     // At the end of the stream there is no further value: the fixed text, and null.
     Check.Equal(IntPtr.Zero, Native.CSharp_Tamrel_Serialization_DecodeVectorXd(stream), "nothing left to decode");
     Check.Reported(Code.Application, "C++ tamrel::Error exception thrown");
+    // A view decoder at that clean end gives null and reports nothing.
+    Check.Equal(IntPtr.Zero, Native.CSharp_Tamrel_Serialization_DecodeImageView(stream), "no image left to decode");
+    Check.NoReport();
     // A null value is reported by its alias.
     Native.CSharp_Tamrel_Serialization_EncodeVectorXd(IntPtr.Zero, stream);
     Check.ReportedArgument(ArgCode.ArgumentNull, "tamrel::VectorXd const & is null");
