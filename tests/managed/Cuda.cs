@@ -51,26 +51,16 @@ static partial class Roads {
 
   // What the CUDA binding reported; its callbacks live as long as the process.
   static readonly List<Report> cudaReports = new List<Report>();
-  static readonly List<Delegate> cudaCallbacks = new List<Delegate>();
+  static readonly List<Callbacks> cudaCallbacks = new List<Callbacks>();
   static int cudaStrings;
 
   static void RegisterCuda() {
-    var general = new Native.ExceptionDelegate[11];
-    for (int i = 0; i < 11; i++) {
-      int code = i;
-      general[i] = m => cudaReports.Add(new Report { Argument = false, Code = code, Message = m });
-    }
-    var argument = new Native.ExceptionArgumentDelegate[3];
-    for (int i = 0; i < 3; i++) {
-      int code = i;
-      argument[i] = (m, p) => cudaReports.Add(new Report { Argument = true, Code = code, Message = m, ParamName = p });
-    }
-    Native.StringDelegate stringCallback = s => { cudaStrings++; return s; };
-    cudaCallbacks.AddRange(general); cudaCallbacks.AddRange(argument); cudaCallbacks.Add(stringCallback);
-    Native.SWIGRegisterExceptionCallbacks_tamrel_cuda(general[0], general[1], general[2], general[3], general[4],
-        general[5], general[6], general[7], general[8], general[9], general[10]);
-    Native.SWIGRegisterExceptionArgumentCallbacks_tamrel_cuda(argument[0], argument[1], argument[2]);
-    Native.SWIGRegisterStringCallback_tamrel_cuda(stringCallback);
+    var c = new Callbacks(cudaReports, s => { cudaStrings++; return s; });
+    cudaCallbacks.Add(c);
+    Native.SWIGRegisterExceptionCallbacks_tamrel_cuda(c.General[0], c.General[1], c.General[2], c.General[3],
+        c.General[4], c.General[5], c.General[6], c.General[7], c.General[8], c.General[9], c.General[10]);
+    Native.SWIGRegisterExceptionArgumentCallbacks_tamrel_cuda(c.Argument[0], c.Argument[1], c.Argument[2]);
+    Native.SWIGRegisterStringCallback_tamrel_cuda(c.String);
   }
 
   static void CudaReported(bool argument, int code, string message) {

@@ -39,31 +39,41 @@ sealed class Report {
   }
 }
 
+// The callbacks a caller registers with one binding: eleven general and three argument callbacks
+// that record into a list, and a string callback. Whoever registers them keeps the object alive.
+sealed class Callbacks {
+  public readonly Native.ExceptionDelegate[] General = new Native.ExceptionDelegate[11];
+  public readonly Native.ExceptionArgumentDelegate[] Argument = new Native.ExceptionArgumentDelegate[3];
+  public readonly Native.StringDelegate String;
+
+  public Callbacks(List<Report> into, Native.StringDelegate strings) {
+    for (int i = 0; i < 11; i++) {
+      int code = i;
+      General[i] = m => into.Add(new Report { Argument = false, Code = code, Message = m });
+    }
+    for (int i = 0; i < 3; i++) {
+      int code = i;
+      Argument[i] = (m, p) => into.Add(new Report { Argument = true, Code = code, Message = m, ParamName = p });
+    }
+    String = strings;
+  }
+}
+
 static class Check {
   public static readonly List<Report> Reports = new List<Report>();
   public static int Failures;
   static string road = "";
 
   // Kept alive for the process: the bindings hold the function pointers.
-  static readonly List<Delegate> alive = new List<Delegate>();
+  static readonly List<Callbacks> alive = new List<Callbacks>();
 
   public static void Register() {
-    var general = new Native.ExceptionDelegate[11];
-    for (int i = 0; i < 11; i++) {
-      int code = i;
-      general[i] = m => Reports.Add(new Report { Argument = false, Code = code, Message = m });
-    }
-    var argument = new Native.ExceptionArgumentDelegate[3];
-    for (int i = 0; i < 3; i++) {
-      int code = i;
-      argument[i] = (m, p) => Reports.Add(new Report { Argument = true, Code = code, Message = m, ParamName = p });
-    }
-    Native.StringDelegate strings = s => s;
-    alive.AddRange(general); alive.AddRange(argument); alive.Add(strings);
-    Native.SWIGRegisterExceptionCallbacks_Tamrel(general[0], general[1], general[2], general[3], general[4],
-        general[5], general[6], general[7], general[8], general[9], general[10]);
-    Native.SWIGRegisterExceptionArgumentCallbacks_Tamrel(argument[0], argument[1], argument[2]);
-    Native.SWIGRegisterStringCallback_Tamrel(strings);
+    var c = new Callbacks(Reports, s => s);
+    alive.Add(c);
+    Native.SWIGRegisterExceptionCallbacks_Tamrel(c.General[0], c.General[1], c.General[2], c.General[3],
+        c.General[4], c.General[5], c.General[6], c.General[7], c.General[8], c.General[9], c.General[10]);
+    Native.SWIGRegisterExceptionArgumentCallbacks_Tamrel(c.Argument[0], c.Argument[1], c.Argument[2]);
+    Native.SWIGRegisterStringCallback_Tamrel(c.String);
   }
 
   static void Fail(string what) {
