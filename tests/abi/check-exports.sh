@@ -1,7 +1,7 @@
 #!/bin/sh
 # check-exports.sh LIBRARY MANIFEST
 # Fails when LIBRARY (ELF shared object or PE DLL) exports a function that MANIFEST does not
-# list. Names of the manifest not exported yet are counted, not failed.
+# list, or lacks one that it lists.
 set -eu
 lib=$1 manifest=$2
 tmp=$(mktemp -d)
@@ -15,10 +15,11 @@ else
 fi
 sort -u "$manifest" >"$tmp/want"
 comm -13 "$tmp/want" "$tmp/have" >"$tmp/extra"
-missing=$(comm -23 "$tmp/want" "$tmp/have" | wc -l)
+comm -23 "$tmp/want" "$tmp/have" >"$tmp/missing"
+missing=$(wc -l <"$tmp/missing")
 present=$(comm -12 "$tmp/want" "$tmp/have" | wc -l)
-echo "$(basename "$lib"): $present of $(wc -l <"$tmp/want") exports present, $missing still missing"
-if [ -s "$tmp/extra" ]; then
-  sed 's/^/not in the manifest: /' "$tmp/extra"
-  exit 1
-fi
+echo "$(basename "$lib"): $present of $(wc -l <"$tmp/want") exports present, $missing missing"
+sed 's/^/not in the manifest: /' "$tmp/extra"
+sed 's/^/missing: /' "$tmp/missing"
+[ -s "$tmp/extra" ] || [ -s "$tmp/missing" ] && exit 1
+exit 0
