@@ -63,7 +63,7 @@ const std::string& SwigDirector_StreamAccess::resourceId() const {
   if (!swig_callbackresourceId) Swig::DirectorPureVirtualException::raise("tamrel::StreamAccess::resourceId");
   const char* text = swig_callbackresourceId();
   if (!text) {
-    tw::SWIG_csharp_report_argument_exception(tw::ArgumentExceptionCode::ArgumentNull, "null string", nullptr);
+    tw::report_null_string();
     return result_default;
   }
   static std::string c_result_str;

@@ -92,8 +92,12 @@ void throw_null(Form form, const char* type) {
   throw Reported{};
 }
 
-void throw_null_string() {
+void report_null_string() noexcept {
   SWIG_csharp_report_argument_exception(ArgumentExceptionCode::ArgumentNull, "null string", nullptr);
+}
+
+void throw_null_string() {
+  report_null_string();
   throw Reported{};
 }
 

@@ -180,7 +180,9 @@ enum class Form {
 TW_COLD void report_null(Form form, const char* type) noexcept;
 // Reports as report_null, then throws Reported.
 [[noreturn]] TW_COLD void throw_null(Form form, const char* type);
-// Reports "null string", then throws Reported.
+// Reports "null string" through ArgumentNull with a null parameter name.
+TW_COLD void report_null_string() noexcept;
+// Reports as report_null_string, then throws Reported.
 [[noreturn]] TW_COLD void throw_null_string();
 
 // For exports without a guard: true when the handle is there, else reports and gives false.
