@@ -2,6 +2,7 @@
 // bodies of the stream operations.
 #include "access/StreamDirector.h"
 
+#include <algorithm>
 #include <utility>
 
 using tamrel::StreamAccess;
@@ -55,19 +56,18 @@ std::shared_ptr<tamrel::DataStorage> SwigDirector_StreamAccess::storage() const 
   return result;
 }
 
-// One store for every director stream: the reference returned reads the text of the latest
-// resourceId() of any of them.
+// Each director keeps the text of its own stream, and the store is written only when the text
+// changes: directors asked on several threads share nothing, and the reference one returned
+// keeps its text until that same stream answers differently.
 const std::string& SwigDirector_StreamAccess::resourceId() const {
-  static std::string result_default;
-  result_default.clear();
+  static const std::string result_default;
   if (!swig_callbackresourceId) Swig::DirectorPureVirtualException::raise("tamrel::StreamAccess::resourceId");
   const char* text = swig_callbackresourceId();
   if (!text) {
     tw::report_null_string();
     return result_default;
   }
-  static std::string c_result_str;
-  c_result_str = text;
+  if (c_result_str != text) c_result_str = text;
   return c_result_str;
 }
 
@@ -92,10 +92,18 @@ bool SwigDirector_StreamAccess::fail() const {
   return swig_callbackfail() != 0;
 }
 
-// Sizes, counts and positions cross as their low 32 bits.
+namespace {
+
+// A request crosses as 32 bits: a larger one is cut to the largest 32-bit size, so the caller's
+// stream sees a short transfer and the library asks again for the rest.
+uint32_t request_size(size_t size) { return static_cast<uint32_t>(std::min<size_t>(size, UINT32_MAX)); }
+
+}  // namespace
+
+// Counts and positions come back as 32 bits, zero-extended.
 size_t SwigDirector_StreamAccess::read(size_t size, void* buffer) {
   if (!swig_callbackread) return StreamAccess::read(size, buffer);
-  return swig_callbackread(static_cast<uint32_t>(size), static_cast<uint8_t*>(buffer));
+  return swig_callbackread(request_size(size), static_cast<uint8_t*>(buffer));
 }
 
 uint8_t SwigDirector_StreamAccess::peek() {
@@ -105,7 +113,7 @@ uint8_t SwigDirector_StreamAccess::peek() {
 size_t SwigDirector_StreamAccess::write(size_t size, const void* buffer) {
   if (!swig_callbackwrite) return StreamAccess::write(size, buffer);
   // The callback only reads the buffer.
-  return swig_callbackwrite(static_cast<uint32_t>(size), static_cast<uint8_t*>(const_cast<void*>(buffer)));
+  return swig_callbackwrite(request_size(size), static_cast<uint8_t*>(const_cast<void*>(buffer)));
 }
 
 void SwigDirector_StreamAccess::flush() {

@@ -78,6 +78,8 @@ class SwigDirector_StreamAccess : public tamrel::StreamAccess, public Swig::Dire
  private:
   void swig_init_callbacks();
 
+  // The text of this stream's latest resourceId(), written only when the caller's text differs.
+  mutable std::string c_result_str;
   StorageCallback swig_callbackstorage;
   ResourceIdCallback swig_callbackresourceId;
   CapabilitiesCallback swig_callbackcapabilities;
