@@ -140,7 +140,7 @@ size_t SwigDirector_StreamAccess::bufferSize() { return StreamAccess::bufferSize
 
 // ---- exports ----------------------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_new_StreamAccess() {
+TW_EXPORT void* CSharp_Tamrel_new_StreamAccess() noexcept {
   return tw::call<tw::Standard>([] {
     std::shared_ptr<StreamAccess> director(new SwigDirector_StreamAccess());
     return tw::shared(std::move(director));
@@ -153,7 +153,7 @@ TW_EXPORT void CSharp_Tamrel_StreamAccess_director_connect(
     SwigDirector_StreamAccess::StateCallback eof, SwigDirector_StreamAccess::StateCallback fail,
     SwigDirector_StreamAccess::ReadCallback read, SwigDirector_StreamAccess::PeekCallback peek,
     SwigDirector_StreamAccess::WriteCallback write, SwigDirector_StreamAccess::FlushCallback flush,
-    SwigDirector_StreamAccess::TellCallback tell, SwigDirector_StreamAccess::SeekCallback seek) {
+    SwigDirector_StreamAccess::TellCallback tell, SwigDirector_StreamAccess::SeekCallback seek) noexcept {
   // The handle is one made by CSharp_Tamrel_new_StreamAccess: it holds a director.
   auto* director = static_cast<SwigDirector_StreamAccess*>(tw::holder<StreamAccess>(self).get());
   director->swig_connect_director(storage, resourceId, capabilities, good, eof, fail, read, peek, write, flush, tell,
@@ -162,34 +162,34 @@ TW_EXPORT void CSharp_Tamrel_StreamAccess_director_connect(
 
 // The library's own bodies, without virtual dispatch: a director's callbacks are not called.
 
-TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetGoodSwigExplicitStreamAccess(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetGoodSwigExplicitStreamAccess(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::flag(tw::shared_self<StreamAccess>(self).StreamAccess::good()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_ReadSwigExplicitStreamAccess(void* self, uint32_t size, void* buffer) {
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_ReadSwigExplicitStreamAccess(void* self, uint32_t size, void* buffer) noexcept {
   return tw::call<tw::FixedText>(
       [&] { return tw::size_out(tw::shared_self<StreamAccess>(self).StreamAccess::read(size, buffer)); });
 }
 
-TW_EXPORT uint8_t CSharp_Tamrel_StreamAccess_PeekSwigExplicitStreamAccess(void* self) {
+TW_EXPORT uint8_t CSharp_Tamrel_StreamAccess_PeekSwigExplicitStreamAccess(void* self) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::shared_self<StreamAccess>(self).StreamAccess::peek(); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_WriteSwigExplicitStreamAccess(void* self, uint32_t size,
-                                                                            const void* buffer) {
+                                                                            const void* buffer) noexcept {
   return tw::call<tw::FixedText>(
       [&] { return tw::size_out(tw::shared_self<StreamAccess>(self).StreamAccess::write(size, buffer)); });
 }
 
-TW_EXPORT void CSharp_Tamrel_StreamAccess_FlushSwigExplicitStreamAccess(void* self) {
+TW_EXPORT void CSharp_Tamrel_StreamAccess_FlushSwigExplicitStreamAccess(void* self) noexcept {
   tw::call<tw::Standard>([&] { tw::shared_self<StreamAccess>(self).StreamAccess::flush(); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_TellSwigExplicitStreamAccess(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_TellSwigExplicitStreamAccess(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<StreamAccess>(self).StreamAccess::tell()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_StreamAccess_SeekSwigExplicitStreamAccess(void* self, int64_t offset, int32_t origin) {
+TW_EXPORT void CSharp_Tamrel_StreamAccess_SeekSwigExplicitStreamAccess(void* self, int64_t offset, int32_t origin) noexcept {
   tw::call<tw::FixedText>([&] {
     tw::shared_self<StreamAccess>(self).StreamAccess::seek(offset, static_cast<tamrel::SeekOrigin>(origin));
   });
