@@ -1,7 +1,8 @@
 // Growth of the library's containers: a data frame grown a row or a column at a time, a metadata
 // node given one child after another, and the text of a deep metadata chain. Each case runs at
-// three sizes, ten times apart; with linear growth the time per item stays the same and the
-// fitted complexity printed after each case is O(N).
+// three sizes, ten times apart, and shows the time per item: with linear growth it stays about
+// the same from size to size (it rises somewhat once the data outgrows the caches, which
+// callgrind's instruction counts per item do not show); quadratic growth multiplies it by ten.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,12 +22,11 @@ using tamrel::DataTypeId;
 using tamrel::MetadataNode;
 
 void sizes(benchmark::internal::Benchmark* bench) {
-  bench->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
+  bench->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 }
 
 // Seconds per item, so that the three sizes compare at a glance.
 void perItem(benchmark::State& state, int64_t items) {
-  state.SetComplexityN(items);
   state.counters["per_item"] =
       benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);

@@ -192,6 +192,11 @@ bool MetadataNode::rankAbove(MetadataNode& child) {
     rank_.store(theirs + 1, kRelaxed);
     return true;
   }
+  if (!child.childCount()) {
+    // Holding nothing, child holds no node that would have to move with it.
+    child.rank_.store(mine - 1, kRelaxed);
+    return true;
+  }
   return lowerBelow(child, mine);
 }
 
