@@ -681,6 +681,19 @@ TEST_F(ViewFactories, ListsAreMadeFromOneHolderAndSplitFromImages) {
   ExpectNoReport();
 }
 
+// A handle holds one shared pointer: a longer list would be read from beyond it.
+TEST_F(ViewFactories, ListsOfMoreThanTheOneHolderAreRefused) {
+  void* image = Ramp(2, 2);
+  for (uint32_t count : {2u, 3u, 0xFFFFFFFFu}) {
+    for (void* frames : {image, static_cast<void*>(nullptr)}) {
+      SCOPED_TRACE(std::to_string(count) + (frames ? " frames of an image" : " frames of no handle"));
+      EXPECT_EQ(CSharp_Tamrel_MultiImageViewFactory_CreateFromList(frames, count), nullptr);
+      ExpectInvalid("a frame handle holds one frame: count must be 0 or 1");
+    }
+  }
+  EXPECT_EQ(Pixels(image), (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
 // ---- Data frames and tensors ----------------------------------------------------------------
 
 TEST_F(ViewFactories, DataFramesTakeNamesAndTypesFromTheCallerArrays) {
