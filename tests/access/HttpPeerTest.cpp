@@ -40,7 +40,7 @@ class Connection {
   // False once the client has gone or the peer's time is up.
   bool Send(const std::string& bytes) {
     for (size_t sent = 0; sent < bytes.size();) {
-      if (!Wait(POLLOUT, 100) && (Gone() || Clock::now() > end_)) return false;
+      if (stop_ || Clock::now() > end_ || (!Wait(POLLOUT, 100) && Gone())) return false;
       const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n > 0) sent += static_cast<size_t>(n);
       else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
@@ -237,7 +237,7 @@ TEST_F(HttpPeers, EveryRequestEndsWithAReportInBoundedTime) {
   for (std::thread& client : clients) client.join();
   for (size_t i = 0; i < kCases; ++i) {
     SCOPED_TRACE(cases[i].what);
-    EXPECT_LT(outcomes[i].time, std::chrono::seconds(3));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(outcomes[i].time).count(), 3000);
     if (cases[i].message)
       EXPECT_EQ(outcomes[i].message.rfind(cases[i].message + peers[i]->Url(), 0), 0u) << outcomes[i].message;
     else
