@@ -165,7 +165,7 @@ TEST_F(Http, ReadSendsTheRequestInOrderAndReturnsTheBody) {
 }
 
 // A response body of unknown length runs to the end of the connection; a chunked one is joined;
-// interim responses are skipped. The URI form uses GET.
+// interim responses are skipped. The URI form uses GET; HEAD gives no body.
 TEST_F(Http, ResponseBodiesOfEveryFraming) {
   const struct {
     const char* response;
@@ -187,6 +187,10 @@ TEST_F(Http, ResponseBodiesOfEveryFraming) {
     Free(access, false);
   }
   ExpectNoReport();
+  // The length in the response to HEAD is the resource's, however large: no body follows.
+  LoopbackServer head("HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\n");
+  EXPECT_EQ(RandomAccessFactory::openHTTPRead(Uri(head.Url("/")), "HEAD", HTTPHeaders())->size(), 0u);
+  EXPECT_EQ(head.Request().substr(0, 17), "HEAD / HTTP/1.1\r\n");
 }
 
 // Error statuses, malformed responses and a refused connection: Error, hidden behind the fixed

@@ -211,6 +211,7 @@ struct Exchange {
 
   std::string id;
   CURL* handle = nullptr;
+  bool bodiless = false;  // a HEAD request: the length is the resource's, no body follows
   bool statusChecked = false;
   const ByteBlocks* upload = nullptr;
   size_t sent = 0;
@@ -246,7 +247,7 @@ struct Exchange {
         number = number > (most - 9) / 10 ? most : number * 10 + uint64_t(c - '0');  // saturates
       }
       if (hasLength && number != length) throw Error("conflicting Content-Length values from " + id);
-      checkAllocation(static_cast<size_t>(std::min<uint64_t>(number, std::numeric_limits<size_t>::max())));
+      if (!bodiless) checkAllocation(static_cast<size_t>(std::min<uint64_t>(number, std::numeric_limits<size_t>::max())));
       hasLength = true;
       length = number;
       start = comma + 1;
@@ -400,6 +401,7 @@ ByteBlocks exchange(const Uri& uri, const std::string& method, const HTTPHeaders
   const internal::HttpSettings settings = internal::httpSettings();
   Exchange state(uri);
   state.upload = upload;
+  state.bodiless = method == "HEAD" && !upload;
   List fields = requestFields(headers);
   const std::string url = requestUrl(uri);
   Easy easy(curl_easy_init());
