@@ -247,7 +247,7 @@ struct Exchange {
         number = number > (most - 9) / 10 ? most : number * 10 + uint64_t(c - '0');  // saturates
       }
       if (hasLength && number != length) throw Error("conflicting Content-Length values from " + id);
-      if (!bodiless) checkAllocation(static_cast<size_t>(std::min<uint64_t>(number, std::numeric_limits<size_t>::max())));
+      if (!bodiless) checkAllocation(static_cast<size_t>(std::min<uint64_t>(number, SIZE_MAX)));
       hasLength = true;
       length = number;
       start = comma + 1;
@@ -280,10 +280,16 @@ template <class Work>
 size_t guarded(Exchange& exchange, size_t stop, Work&& work) {
   try {
     return work();
-  } catch (...) {
+  } catch (const Error&) {
     exchange.failure = std::current_exception();
-    return stop;
+  } catch (...) {  // only the heap fails otherwise; nothing may leave a callback of libcurl
+    try {
+      exchange.failure = std::make_exception_ptr(Error("out of memory in the HTTP request to " + exchange.id));
+    } catch (...) {
+      exchange.failure = std::current_exception();
+    }
   }
+  return stop;
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
