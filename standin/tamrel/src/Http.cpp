@@ -1,7 +1,8 @@
 // HTTP header lists, and HTTP requests through libcurl: plain http and https (HTTP/1.1, with the
-// certificate checks of the system's trust store), each request under a total deadline, a
-// low-speed limit and limits on interim responses and header bytes. On Windows the two HTTP
-// operations throw NotImplemented.
+// certificate checks of the system's trust store, through the proxies that the environment
+// names as libcurl reads them), each request under a total deadline, a low-speed limit and
+// limits on interim responses and header bytes. On Windows the two HTTP operations throw
+// NotImplemented.
 #include <tamrel/Access.h>
 #include <tamrel/AccessFactory.h>
 #include <tamrel/Error.h>
