@@ -5,7 +5,7 @@
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/packages.sh"
-ensure_packages cmake g++ ninja-build libgtest-dev libbenchmark-dev mono-mcs mono-runtime binutils || exit 1
+ensure_packages cmake g++ ninja-build libgtest-dev libbenchmark-dev libcurl4-openssl-dev libssl-dev mono-mcs mono-runtime binutils || exit 1
 jobs=$(nproc 2>/dev/null || echo 4)
 status=0
 results=""

@@ -415,18 +415,28 @@ TEST_F(Files, FileUrisWriteAndRead) {
 
 // ---- URIs, HTTP and null arguments ---------------------------------------------------------------
 
-// A scheme without a handler gives no access and no report; https is not offered.
+// A scheme without a handler gives no access and no report; https goes to the HTTP transport,
+// which Windows does not have.
 TEST_F(Factories, UriSchemesWithoutHandler) {
   void* mail = MakeUri("mailto:someone@example.org");
   EXPECT_EQ(CSharp_Tamrel_StreamAccessFactory_OpenURIWrite(mail), nullptr);
   EXPECT_EQ(CSharp_Tamrel_RandomAccessFactory_OpenURIRead(mail), nullptr);
   ExpectNoReport();
-  void* secure = MakeUri("https://127.0.0.1/x");
-  EXPECT_EQ(CSharp_Tamrel_StreamAccessFactory_OpenURIWrite(secure), nullptr);
-  ExpectError(Error::Application, kFixed);
+  void* secure = MakeUri("https://127.0.0.1:1/x");  // nobody listens on port 1
   EXPECT_EQ(CSharp_Tamrel_RandomAccessFactory_OpenURIRead(secure), nullptr);
   ExpectError(Error::Application, kFixed);
-  EXPECT_THROW(tamrel::RandomAccessFactory::openURIRead(tamrel::Uri("https://127.0.0.1/x")), tamrel::NotImplemented);
+#if defined(_WIN32)
+  EXPECT_EQ(CSharp_Tamrel_StreamAccessFactory_OpenURIWrite(secure), nullptr);
+  ExpectError(Error::Application, kFixed);
+  EXPECT_THROW(tamrel::RandomAccessFactory::openURIRead(tamrel::Uri("https://127.0.0.1:1/x")), tamrel::NotImplemented);
+#else
+  try {
+    tamrel::RandomAccessFactory::openURIRead(tamrel::Uri("https://127.0.0.1:1/x"));
+    ADD_FAILURE() << "opened";
+  } catch (const tamrel::Error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("cannot connect to https://127.0.0.1:1/x", 0), 0u) << e.what();
+  }
+#endif
 }
 
 // Arguments are checked from left to right; only the first null one is reported.
