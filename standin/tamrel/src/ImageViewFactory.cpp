@@ -257,24 +257,44 @@ struct AccessPixels {
     for (size_t i = 0; i < index.size(); ++i) element += static_cast<size_t>(index[i]) * strides[i];
     return element * bytes;
   }
-  void read(const RegionXu64& region, void* destination) const {
+  // Calls move(byte offset, bytes) for each run of the region's elements that lies in one piece
+  // both in the access and in the dense buffer, in the buffer's order: leading axes that follow
+  // one another in the access join while the region spans the earlier ones whole.
+  template <class Move>
+  void forEachRun(const RegionXu64& region, Move&& move) const {
     internal::checkRegion(shape, region);
+    if (region.isEmpty()) return;
+    const VectorXu64& origin = region.origin();
+    const VectorXu64& size = region.size();
+    const size_t n = shape.size();
+    size_t run = 1, first = 0, stride = 1;
+    while (first < n && strides[first] == stride) {
+      run *= static_cast<size_t>(size[first]);
+      stride *= static_cast<size_t>(shape[first]);
+      ++first;
+      if (size[first - 1] != shape[first - 1]) break;
+    }
+    if (first == n) return move(offset(origin), run * bytes);
+    VectorXu64 outer(n - first);
+    for (size_t i = first; i < n; ++i) outer[i - first] = size[i];
+    VectorXu64 at(origin);
+    forEachIndex(outer, [&](const VectorXu64& index) {
+      for (size_t i = first; i < n; ++i) at[i] = origin[i] + index[i - first];
+      move(offset(at), run * bytes);
+    });
+  }
+  void read(const RegionXu64& region, void* destination) const {
     uint8_t* out = static_cast<uint8_t*>(destination);
-    VectorXu64 at(shape.size());
-    forEachIndex(region.size(), [&](const VectorXu64& index) {
-      for (size_t i = 0; i < index.size(); ++i) at[i] = region.origin()[i] + index[i];
-      if (access->read(offset(at), bytes, out) != bytes) throw Error("the pixels end before the image");
-      out += bytes;
+    forEachRun(region, [&](size_t at, size_t count) {
+      if (access->read(at, count, out) != count) throw Error("the pixels end before the image");
+      out += count;
     });
   }
   void write(const RegionXu64& region, const void* source) const {
-    internal::checkRegion(shape, region);
     const uint8_t* in = static_cast<const uint8_t*>(source);
-    VectorXu64 at(shape.size());
-    forEachIndex(region.size(), [&](const VectorXu64& index) {
-      for (size_t i = 0; i < index.size(); ++i) at[i] = region.origin()[i] + index[i];
-      if (access->write(offset(at), bytes, in) != bytes) throw Error("the pixels end before the image");
-      in += bytes;
+    forEachRun(region, [&](size_t at, size_t count) {
+      if (access->write(at, count, in) != count) throw Error("the pixels end before the image");
+      in += count;
     });
   }
 };
