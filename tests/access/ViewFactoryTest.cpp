@@ -308,6 +308,53 @@ TEST_F(ViewFactories, RandomAccessImageFollowsTheLayout) {
   ExpectError(Error::Application, kFixed);
 }
 
+// Regions move in runs as long as both the access and the region allow; in either layout each
+// region still reads and writes exactly its own bytes, in dense order.
+TEST_F(ViewFactories, RandomAccessRegionsOfEveryJoinMoveTheirOwnBytes) {
+  struct Case {
+    std::vector<uint64_t> origin, size;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {5, 4, 3}}, {{0, 0, 2}, {5, 4, 1}}, {{0, 1, 1}, {5, 2, 2}}, {{1, 0, 0}, {4, 4, 3}},
+      {{2, 0, 1}, {1, 4, 2}}, {{0, 3, 0}, {5, 1, 3}}, {{4, 3, 2}, {1, 1, 1}},
+  };
+  for (int32_t layout : {0, 1}) {
+    // The byte of element (x, y, z) in the access.
+    auto place = [&](uint64_t x, uint64_t y, uint64_t z) {
+      return layout == 0 ? x + 5 * (y + 4 * z) : z + 3 * (y + 4 * x);
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE("layout " + std::to_string(layout) + ", region at " + std::to_string(c.origin[0]) + "," +
+                   std::to_string(c.origin[1]) + "," + std::to_string(c.origin[2]));
+      std::vector<uint8_t> bytes(60);
+      for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i);
+      void* access = Shared(tamrel::internal::makeBufferRandomAccess(bytes.data(), bytes.size()));
+      void* image =
+          Image(CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_1(access, layout, Shape({5, 4, 3}), Type(kU8)));
+      ASSERT_NE(image, nullptr);
+      std::vector<uint8_t> expected;
+      for (uint64_t z = c.origin[2]; z < c.origin[2] + c.size[2]; ++z)
+        for (uint64_t y = c.origin[1]; y < c.origin[1] + c.size[1]; ++y)
+          for (uint64_t x = c.origin[0]; x < c.origin[0] + c.size[0]; ++x) expected.push_back(uint8_t(place(x, y, z)));
+      std::vector<uint8_t> back(expected.size(), 0xFF);
+      CSharp_Tamrel_ImageView_ReadRegion(image, Region(c.origin, c.size), back.data());
+      EXPECT_EQ(back, expected);
+
+      std::vector<uint8_t> shifted(expected);
+      for (uint8_t& b : shifted) b = uint8_t(b + 100);
+      CSharp_Tamrel_ImageView_WriteRegion(image, Region(c.origin, c.size), shifted.data());
+      size_t changed = 0;
+      for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == i) continue;
+        ++changed;
+        EXPECT_EQ(bytes[i], i + 100) << i;
+      }
+      EXPECT_EQ(changed, expected.size());
+    }
+  }
+  ExpectNoReport();
+}
+
 // ---- Null checks, in argument order -----------------------------------------------------------
 
 TEST_F(ViewFactories, FirstNullArgumentIsTheOneReported) {
