@@ -160,9 +160,15 @@ TEST(SerializationMetadata, ImageRecordsKeepTheirTree) {
   }
 }
 
-// A chain of a million levels encodes and decodes; neither walks the tree by recursion.
+// A chain of a million levels encodes and decodes; neither walks the tree by recursion. Under the
+// sanitizers, which make each node several times dearer, a fifth of it, still far deeper than a
+// recursive walk survives there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr size_t kLevels = 200000;
+#else
+constexpr size_t kLevels = 1000000;
+#endif
 TEST(SerializationMetadata, MillionLevelChainRoundTrips) {
-  constexpr size_t kLevels = 1000000;
   Node root = node("level");
   Node at = root;
   for (size_t i = 0; i < kLevels; ++i) at = child(at, "level");

@@ -148,6 +148,7 @@ class RecordWriter {
   // Raw bytes as they are; then a string as its length and bytes. A run of kDirect bytes or more
   // costs less as a stream call of its own than as a copy into the buffer.
   void bytes(const void* data, size_t size) {
+    if (size == 0) return;
     if (size < kDirect && size <= kStage - used_) return put(data, size);
     drain();
     send(static_cast<const unsigned char*>(data), size);
