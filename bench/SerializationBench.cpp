@@ -93,52 +93,46 @@ std::shared_ptr<tamrel::ImageView> sampleImage(size_t bytes) {
   return image;
 }
 
+// Encodes value (a handle) once so that the stream has its size, then again and again.
+void encodeCase(benchmark::State& state, void* value, void (*encode)(void*, void*)) {
+  Stream stream = memoryStream();
+  encode(value, &stream);
+  measure(state, bytesOf(state), false, [&] {
+    stream->seek(0, tamrel::SeekOrigin::Begin);
+    encode(value, &stream);
+  });
+}
+
+// Decodes the record of value again and again, freeing each result.
+void decodeCase(benchmark::State& state, void* value, void (*encode)(void*, void*), void* (*decode)(void*),
+                void (*destroy)(void*)) {
+  Stream stream = memoryStream();
+  encode(value, &stream);
+  measure(state, bytesOf(state), true, [&] {
+    stream->seek(0, tamrel::SeekOrigin::Begin);
+    void* decoded = decode(&stream);
+    benchmark::DoNotOptimize(decoded);
+    destroy(decoded);
+  });
+}
+
 void BM_EncodeVector(benchmark::State& state) {
-  const size_t bytes = bytesOf(state);
-  tamrel::VectorXf vector = sampleVector(bytes);
-  Stream stream = memoryStream();
-  CSharp_Tamrel_Serialization_EncodeVectorXf(&vector, &stream);
-  measure(state, bytes, false, [&] {
-    stream->seek(0, tamrel::SeekOrigin::Begin);
-    CSharp_Tamrel_Serialization_EncodeVectorXf(&vector, &stream);
-  });
+  tamrel::VectorXf vector = sampleVector(bytesOf(state));
+  encodeCase(state, &vector, CSharp_Tamrel_Serialization_EncodeVectorXf);
 }
-
 void BM_DecodeVector(benchmark::State& state) {
-  const size_t bytes = bytesOf(state);
-  tamrel::VectorXf vector = sampleVector(bytes);
-  Stream stream = memoryStream();
-  CSharp_Tamrel_Serialization_EncodeVectorXf(&vector, &stream);
-  measure(state, bytes, true, [&] {
-    stream->seek(0, tamrel::SeekOrigin::Begin);
-    void* decoded = CSharp_Tamrel_Serialization_DecodeVectorXf(&stream);
-    benchmark::DoNotOptimize(decoded);
-    CSharp_Tamrel_delete_VectorXf(decoded);
-  });
+  tamrel::VectorXf vector = sampleVector(bytesOf(state));
+  decodeCase(state, &vector, CSharp_Tamrel_Serialization_EncodeVectorXf, CSharp_Tamrel_Serialization_DecodeVectorXf,
+             CSharp_Tamrel_delete_VectorXf);
 }
-
 void BM_EncodeImage(benchmark::State& state) {
-  const size_t bytes = bytesOf(state);
-  std::shared_ptr<tamrel::ImageView> image = sampleImage(bytes);
-  Stream stream = memoryStream();
-  CSharp_Tamrel_Serialization_EncodeImageView(&image, &stream);
-  measure(state, bytes, false, [&] {
-    stream->seek(0, tamrel::SeekOrigin::Begin);
-    CSharp_Tamrel_Serialization_EncodeImageView(&image, &stream);
-  });
+  std::shared_ptr<tamrel::ImageView> image = sampleImage(bytesOf(state));
+  encodeCase(state, &image, CSharp_Tamrel_Serialization_EncodeImageView);
 }
-
 void BM_DecodeImage(benchmark::State& state) {
-  const size_t bytes = bytesOf(state);
-  std::shared_ptr<tamrel::ImageView> image = sampleImage(bytes);
-  Stream stream = memoryStream();
-  CSharp_Tamrel_Serialization_EncodeImageView(&image, &stream);
-  measure(state, bytes, true, [&] {
-    stream->seek(0, tamrel::SeekOrigin::Begin);
-    void* decoded = CSharp_Tamrel_Serialization_DecodeImageView(&stream);
-    benchmark::DoNotOptimize(decoded);
-    CSharp_Tamrel_delete_ImageView(decoded);
-  });
+  std::shared_ptr<tamrel::ImageView> image = sampleImage(bytesOf(state));
+  decodeCase(state, &image, CSharp_Tamrel_Serialization_EncodeImageView, CSharp_Tamrel_Serialization_DecodeImageView,
+             CSharp_Tamrel_delete_ImageView);
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
