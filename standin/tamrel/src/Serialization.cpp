@@ -445,12 +445,6 @@ V& viewOf(const std::shared_ptr<V>& view, const char* name) {
 const DataType kStrings(DataTypeId::Utf8String);
 internal::Origin decodedOrigin() { return {DataOrigin::Decoded, "decode", {}}; }
 
-Vector3d getVector3d(RecordReader& record) {
-  Vector3d result;
-  record.elements(result.begin(), 3);
-  return result;
-}
-
 void encodeProperties(RecordWriter& record, const ImageProperties& properties) {
   const SpatialCalibrationProperty& calibration = properties.calibration();
   record.elements(calibration.origin().begin(), 3);
@@ -468,23 +462,28 @@ void encodeProperties(RecordWriter& record, const ImageProperties& properties) {
   record.elements(range.begin(), 2);
 }
 
+// The fixed-size fields in runs, so that a stream is asked a few times rather than once a field.
 std::shared_ptr<ImageProperties> decodeProperties(RecordReader& record) {
-  const Vector3d origin = getVector3d(record);
-  const Vector3d spacing = getVector3d(record);
+  double vectors[15];  // origin, spacing and the three directions
+  record.elements(vectors, 15);
+  auto vector3 = [&](size_t k) {
+    Vector3d v;
+    std::copy(vectors + 3 * k, vectors + 3 * k + 3, v.begin());
+    return v;
+  };
   SpatialDirections directions;
-  directions.columnDirection = getVector3d(record);
-  directions.rowDirection = getVector3d(record);
-  directions.sliceDirection = getVector3d(record);
+  directions.columnDirection = vector3(2);
+  directions.rowDirection = vector3(3);
+  directions.sliceDirection = vector3(4);
   const std::string unit = record.text();
-  const ImageType axes(record.number());
-  const auto interpretation = static_cast<ImageInterpretation>(static_cast<int32_t>(record.number()));
-  const bool alpha = record.number() != 0;
-  const uint64_t bitDepth = record.number();
+  uint64_t info[4];  // axes, interpretation, alpha, bit depth
+  record.elements(info, 4);
   Vector2d valueRange;
   record.elements(valueRange.begin(), 2);
+  const auto interpretation = static_cast<ImageInterpretation>(static_cast<int32_t>(info[1]));
   return ImageProperties::fromProperties(
-      SpatialCalibrationProperty(origin, spacing, directions, unit),
-      ImageInfoProperty(axes, interpretation, alpha, static_cast<size_t>(bitDepth), valueRange));
+      SpatialCalibrationProperty(vector3(0), vector3(1), directions, unit),
+      ImageInfoProperty(ImageType(info[0]), interpretation, info[2] != 0, static_cast<size_t>(info[3]), valueRange));
 }
 
 // ---- metadata trees ---------------------------------------------------------------------------
