@@ -72,10 +72,13 @@ TEST(VirtualTables, ViewsFollowTheirBaseInTheDocumentedOrder) {
                                  entry(&MultiImageView::removeFrame), entry(&MultiImageView::setMetadata)}),
             from(kViewEntries, 8));
 
+  // The untyped read and write are the virtual ones; the string overloads are not.
+  void (DataFrameView::*const kFrameRead)(size_t, size_t, size_t, void*) = &DataFrameView::read;
+  void (DataFrameView::*const kFrameWrite)(size_t, size_t, size_t, const void*) = &DataFrameView::write;
   EXPECT_EQ((std::vector<size_t>{entry(&DataFrameView::capabilities), entry(&DataFrameView::shape),
                                  entry(&DataFrameView::columnName), entry(&DataFrameView::columnIndex),
-                                 entry(&DataFrameView::columnDataType), entry(&DataFrameView::read),
-                                 entry(&DataFrameView::write), entry(&DataFrameView::addColumn),
+                                 entry(&DataFrameView::columnDataType), entry(kFrameRead),
+                                 entry(kFrameWrite), entry(&DataFrameView::addColumn),
                                  entry(&DataFrameView::addRows), entry(&DataFrameView::removeColumn),
                                  entry(&DataFrameView::removeRows)}),
             from(kViewEntries, 11));
