@@ -218,6 +218,7 @@ TEST_F(ViewFactories, AllocatedImageTakesARegionAndGivesItBack) {
 }
 
 TEST_F(ViewFactories, ShapeAndTypeFormsMakeTheirKindOfImage) {
+  const scratch::TemporaryFolder temporary(scratch::fresh("temporary"));  // for CreateOnDisk__SWIG_3
   const uint8_t seven = 7;
   std::vector<uint8_t> caller(6, 0);
   const std::string path = (scratch::fresh("create") / "image.raw").string();
