@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include <tamrel/Error.h>
 
 #include "Caller.h"
+#include "Scratch.h"
 
 extern "C" {
 void* CSharp_Tamrel_StreamAccessFactory_Allocate__SWIG_0(uint32_t);
@@ -300,20 +300,12 @@ TEST_F(Factories, MissingSourcesAreRefused) {
 
 // ---- files -------------------------------------------------------------------------------------
 
-// Each test gets a fresh directory of its own, removed afterwards.
+// Each test gets a fresh directory of its own.
 class Files : public Factories {
  protected:
   void SetUp() override {
     Factories::SetUp();
-    std::random_device random;
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("tamrel-factories-" + std::to_string(random()) + "-" + std::to_string(random()));
-    ASSERT_TRUE(std::filesystem::create_directory(directory_));
-  }
-  void TearDown() override {
-    Factories::TearDown();  // closes the files first
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
+    directory_ = scratch::fresh("factories");
   }
   std::string Path(const char* name) const { return (directory_ / name).string(); }
   // file:///... of a path in the directory.

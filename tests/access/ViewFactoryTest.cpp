@@ -19,6 +19,7 @@
 #include <tamrel/ViewFactory.h>
 
 #include "Caller.h"
+#include "Scratch.h"
 #include "standin/tamrel/src/internal/Streams.h"
 
 extern "C" {
@@ -217,9 +218,10 @@ TEST_F(ViewFactories, AllocatedImageTakesARegionAndGivesItBack) {
 }
 
 TEST_F(ViewFactories, ShapeAndTypeFormsMakeTheirKindOfImage) {
+  const scratch::TemporaryFolder temporary(scratch::fresh("temporary"));  // for CreateOnDisk__SWIG_3
   const uint8_t seven = 7;
   std::vector<uint8_t> caller(6, 0);
-  const std::string path = (std::filesystem::temp_directory_path() / "tamrel-vf-create.raw").string();
+  const std::string path = (scratch::fresh("create") / "image.raw").string();
   struct Case {
     const char* name;
     std::function<void*()> make;
@@ -267,6 +269,8 @@ std::vector<std::filesystem::path> temporaryImages() {
 }
 
 TEST_F(ViewFactories, TemporaryFilesGoWithTheirImages) {
+  // A temporary folder of the test's own: another program's images come and go in the shared one.
+  const scratch::TemporaryFolder temporary(scratch::fresh("temporary"));
   const std::vector<std::filesystem::path> before = temporaryImages();
   void* image = CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_2(Shape({2, 2}), Type(kU8), nullptr, nullptr);
   ASSERT_NE(image, nullptr);
@@ -578,7 +582,7 @@ TEST_F(ViewFactories, WrappersShareThePixelsCopiesDoNot) {
       {"ReinterpretAxes", Image(CSharp_Tamrel_ImageViewFactory_ReinterpretAxes(image, swapped, 2))},
   };
   void* memory = Image(CSharp_Tamrel_ImageViewFactory_CopyInMemory(image));
-  const std::string path = (std::filesystem::temp_directory_path() / "tamrel-vf-copy.raw").string();
+  const std::string path = (scratch::fresh("copy") / "image.raw").string();
   void* disk = CSharp_Tamrel_ImageViewFactory_CopyOnDisk__SWIG_1(image, path.c_str());
   ASSERT_TRUE(memory && disk);
   ExpectNoReport();
