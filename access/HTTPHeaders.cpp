@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "TamrelNetWrapper.h"
 #include "Runtime.h"
 
 using tamrel::HTTPHeaders;

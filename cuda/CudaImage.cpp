@@ -9,6 +9,7 @@
 #include <tamrel/Vector.h>
 #include <tamrel_cuda/CudaImage.h>
 
+#include "TamrelCudaNetWrapper.h"
 #include <runtime/Runtime.h>
 
 using tamrel::DataType;

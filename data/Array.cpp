@@ -1,6 +1,7 @@
 // The ten n-dimensional arrays tamrel::ArrayX<T>: one body per operation, stamped once per alias.
 #include <tamrel/Array.h>
 
+#include "TamrelNetWrapper.h"
 #include "Runtime.h"
 
 using tamrel::Indexer;

@@ -1,6 +1,7 @@
 // Index layouts: tamrel::Indexer.
 #include <tamrel/Array.h>
 
+#include "TamrelNetWrapper.h"
 #include "Runtime.h"
 
 using tamrel::DataType;

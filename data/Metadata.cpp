@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "TamrelNetWrapper.h"
 #include "Runtime.h"
 
 using tamrel::ConstMetadataNodeIterator;

@@ -1,6 +1,7 @@
 // Image properties: shared handles.
 #include <tamrel/ImageProperties.h>
 
+#include "TamrelNetWrapper.h"
 #include "Runtime.h"
 
 using tamrel::DataType;

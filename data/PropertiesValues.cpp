@@ -1,6 +1,7 @@
 // Spatial directions, spatial calibration and image information: value handles.
 #include <tamrel/ImageProperties.h>
 
+#include "TamrelNetWrapper.h"
 #include "Runtime.h"
 
 using tamrel::DataType;

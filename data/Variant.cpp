@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TamrelNetWrapper.h"
 #include "Runtime.h"
 
 using tamrel::VariantDataValue;

@@ -3,6 +3,7 @@
 
 #include <tamrel/Matrix.h>
 
+#include "TamrelNetWrapper.h"
 #include "Runtime.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // Region3u64, Region4u64. The operations the two kinds share have one body each.
 #include <tamrel/Region.h>
 
+#include "TamrelNetWrapper.h"
 #include "Runtime.h"
 
 using tamrel::RegionXu64;

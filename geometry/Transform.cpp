@@ -1,6 +1,7 @@
 // The transform-matrix factories: static builders of Matrix3d (plane) and Matrix4d (space).
 #include <tamrel/Matrix.h>
 
+#include "TamrelNetWrapper.h"
 #include "Runtime.h"
 
 using tamrel::TransformMatrix3Factory;

@@ -1,6 +1,7 @@
 // Logging and version entry points.
 #include <tamrel/Version.h>
 
+#include "TamrelNetWrapper.h"
 #include "Runtime.h"
 
 using tamrel::Logger;

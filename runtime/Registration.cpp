@@ -1,4 +1,5 @@
 // The main binding's three registration exports.
+#include "TamrelNetWrapper.h"
 #include "Runtime.h"
 
 TW_DEFINE_REGISTRATION(Tamrel)

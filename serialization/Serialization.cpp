@@ -6,6 +6,7 @@
 
 #include <tamrel/Serialization.h>
 
+#include "TamrelNetWrapper.h"
 #include "Runtime.h"
 
 namespace {

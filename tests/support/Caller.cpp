@@ -6,17 +6,7 @@
 #include <ostream>
 #include <set>
 
-extern "C" {
-void SWIGRegisterExceptionCallbacks_Tamrel(caller::ExceptionCallback, caller::ExceptionCallback,
-                                           caller::ExceptionCallback, caller::ExceptionCallback,
-                                           caller::ExceptionCallback, caller::ExceptionCallback,
-                                           caller::ExceptionCallback, caller::ExceptionCallback,
-                                           caller::ExceptionCallback, caller::ExceptionCallback,
-                                           caller::ExceptionCallback);
-void SWIGRegisterExceptionArgumentCallbacks_Tamrel(caller::ArgumentCallback, caller::ArgumentCallback,
-                                                   caller::ArgumentCallback);
-void SWIGRegisterStringCallback_Tamrel(caller::StringCallback);
-}
+#include "TamrelNetWrapper.h"
 
 namespace caller {
 namespace {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TamrelNetWrapper.h"
+
 #if defined(_WIN32)
 #define TEST_STDCALL __stdcall
 #else
@@ -32,9 +34,9 @@ struct Report {
   bool param_name_null;  // argument reports only
 };
 
-using ExceptionCallback = void(TEST_STDCALL*)(const char*);
-using ArgumentCallback = void(TEST_STDCALL*)(const char*, const char*);
-using StringCallback = void*(TEST_STDCALL*)(const char*);
+using ExceptionCallback = TamrelExceptionCallback;
+using ArgumentCallback = TamrelArgumentExceptionCallback;
+using StringCallback = TamrelStringCallback;
 using RegisterExceptions = void (*)(ExceptionCallback, ExceptionCallback, ExceptionCallback,
                                     ExceptionCallback, ExceptionCallback, ExceptionCallback,
                                     ExceptionCallback, ExceptionCallback, ExceptionCallback,
