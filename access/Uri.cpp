@@ -4,7 +4,7 @@
 #include <string>
 
 #include "TamrelNetWrapper.h"
-#include "Runtime.h"
+#include "runtime/Runtime.h"
 
 using tamrel::Uri;
 

@@ -10,7 +10,7 @@
 #include <tamrel_cuda/CudaImage.h>
 
 #include "TamrelCudaNetWrapper.h"
-#include <runtime/Runtime.h>
+#include "runtime/Runtime.h"
 
 using tamrel::DataType;
 using tamrel::ImageProperties;

@@ -2,7 +2,7 @@
 #include <tamrel/Array.h>
 
 #include "TamrelNetWrapper.h"
-#include "Runtime.h"
+#include "runtime/Runtime.h"
 
 using tamrel::DataType;
 using tamrel::Indexer;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "TamrelNetWrapper.h"
-#include "Runtime.h"
+#include "runtime/Runtime.h"
 
 using tamrel::ConstMetadataNodeIterator;
 using tamrel::MetadataNode;

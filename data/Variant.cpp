@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TamrelNetWrapper.h"
-#include "Runtime.h"
+#include "runtime/Runtime.h"
 
 using tamrel::VariantDataValue;
 using Factory = tamrel::VariantDataValueFactory;

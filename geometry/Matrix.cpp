@@ -4,7 +4,7 @@
 #include <tamrel/Matrix.h>
 
 #include "TamrelNetWrapper.h"
-#include "Runtime.h"
+#include "runtime/Runtime.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <tamrel/Region.h>
 
 #include "TamrelNetWrapper.h"
-#include "Runtime.h"
+#include "runtime/Runtime.h"
 
 using tamrel::RegionXu64;
 using tamrel::VectorXu64;

@@ -2,7 +2,7 @@
 #include <tamrel/Matrix.h>
 
 #include "TamrelNetWrapper.h"
-#include "Runtime.h"
+#include "runtime/Runtime.h"
 
 using tamrel::TransformMatrix3Factory;
 using tamrel::TransformMatrix4Factory;

@@ -2,7 +2,7 @@
 #include <tamrel/Version.h>
 
 #include "TamrelNetWrapper.h"
-#include "Runtime.h"
+#include "runtime/Runtime.h"
 
 using tamrel::Logger;
 using tamrel::VersionInfo;

@@ -1,5 +1,5 @@
 // The main binding's three registration exports.
 #include "TamrelNetWrapper.h"
-#include "Runtime.h"
+#include "runtime/Runtime.h"
 
 TW_DEFINE_REGISTRATION(Tamrel)

@@ -7,7 +7,7 @@
 #include <tamrel/Serialization.h>
 
 #include "TamrelNetWrapper.h"
-#include "Runtime.h"
+#include "runtime/Runtime.h"
 
 namespace {
 
