@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -84,5 +85,11 @@ class Caller : public ::testing::Test {
   // gives nullptr_text.
   std::string Take(void* managed);
   static constexpr const char* nullptr_text = "<null>";
+  // Keeps a handle until the test ends, then frees it with destroy, its class's delete_ export
+  // (the last kept first, before the checks of the end of the test). Gives the handle back.
+  void* Own(void* handle, void (*destroy)(void*));
+
+ private:
+  std::vector<std::pair<void*, void (*)(void*)>> owned_;
 };
 
