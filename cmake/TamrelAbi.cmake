@@ -67,6 +67,7 @@ function(tamrel_abi_generate)
       # The parameter's name, where it has one, is no part of its type.
       string(STRIP "${parameter}" parameter)
       string(REGEX REPLACE "([^ ]+[ *])[ ]*[A-Za-z_][A-Za-z_0-9]*$" "\\1" parameter "${parameter}")
+      string(STRIP "${parameter}" parameter)
       tamrel_abi_check_type("${parameter}" "${callbacks}" OFF "${A_TABLE}:${number}")
     endforeach()
     if(kind STREQUAL "callback")
