@@ -7,6 +7,7 @@
 #include <tamrel/Access.h>
 
 #include "access/CapabilitySet.h"
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::DataAccess;

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::HTTPHeaders;
 using tamrel::RandomAccess;

@@ -2,6 +2,7 @@
 // the binding itself without a library call.
 #include <tamrel/FlagSet.h>
 
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <tamrel/Vector.h>
 
 #include "access/ViewFactoryArgs.h"
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::DataFrameView;

@@ -4,6 +4,7 @@
 #include <tamrel/View.h>
 
 #include "access/CapabilitySet.h"
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::ColumnRenamingExtension;

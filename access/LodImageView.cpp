@@ -1,6 +1,7 @@
 // Level-of-detail images and their provider.
 #include <tamrel/ImageView.h>
 
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::LodImageView;

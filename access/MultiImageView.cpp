@@ -4,6 +4,7 @@
 #include <tamrel/MultiImageView.h>
 
 #include "access/CapabilitySet.h"
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::ImageView;

@@ -1,5 +1,6 @@
 // The stream director and the exports that make one, connect it and reach the library's own
 // bodies of the stream operations.
+#include "TamrelNetWrapper.h"
 #include "access/StreamDirector.h"
 
 #include <algorithm>

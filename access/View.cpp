@@ -4,6 +4,7 @@
 
 #include <tamrel/View.h>
 
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::Extension;

@@ -10,6 +10,7 @@
 #include <tamrel/ViewFactory.h>
 
 #include "access/ViewFactoryArgs.h"
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::DataFrameView;

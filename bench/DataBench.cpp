@@ -7,24 +7,7 @@
 #include <tamrel/DataType.h>
 #include <tamrel/FlagSet.h>
 
-extern "C" {
-void* CSharp_Tamrel_new_DataType__SWIG_1(uint64_t);
-void CSharp_Tamrel_delete_DataType(void*);
-uint32_t CSharp_Tamrel_DataType_GetBitDepth(void*);
-uint32_t CSharp_Tamrel_DataType_GetElementCount(void*);
-int32_t CSharp_Tamrel_DataType_GetPrimitiveType(void*);
-int32_t CSharp_Tamrel_DataType_GetInterpretation(void*);
-uint32_t CSharp_Tamrel_DataType_BitCount(void*);
-uint32_t CSharp_Tamrel_DataType_ByteCount(void*);
-
-void* CSharp_Tamrel_new_ImageCapabilitySet__SWIG_1(uint64_t);
-void* CSharp_Tamrel_new_ImageCapabilitySet__SWIG_2(int32_t);
-uint64_t CSharp_Tamrel_ImageCapabilitySet_Value(void*);
-uint32_t CSharp_Tamrel_ImageCapabilitySet_Has(void*, void*);
-void CSharp_Tamrel_ImageCapabilitySet_Add(void*, void*);
-void CSharp_Tamrel_ImageCapabilitySet_Remove(void*, void*);
-void CSharp_Tamrel_delete_ImageCapabilitySet(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include <tamrel/Vector.h>
 #include <tamrel_cuda/CudaImage.h>
 
-#include <runtime/Runtime.h>
+#include "TamrelCudaNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::DataType;
 using tamrel::ImageProperties;

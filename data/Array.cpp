@@ -1,7 +1,8 @@
 // The ten n-dimensional arrays tamrel::ArrayX<T>: one body per operation, stamped once per alias.
 #include <tamrel/Array.h>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::Indexer;
 using tamrel::VectorXu64;

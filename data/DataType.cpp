@@ -2,6 +2,7 @@
 #include <tamrel/DataType.h>
 #include <tamrel/Vector.h>
 
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::DataType;

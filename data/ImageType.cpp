@@ -1,6 +1,7 @@
 // Image types (ordered sets of image dimensions), the predefined image types and identifiers.
 #include <tamrel/ImageType.h>
 
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::ImageDimension;

@@ -1,7 +1,8 @@
 // Index layouts: tamrel::Indexer.
 #include <tamrel/Array.h>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::DataType;
 using tamrel::Indexer;

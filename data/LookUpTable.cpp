@@ -4,6 +4,7 @@
 #include <tamrel/DataType.h>
 #include <tamrel/Error.h>
 
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::DataType;

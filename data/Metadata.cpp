@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::ConstMetadataNodeIterator;
 using tamrel::MetadataNode;

@@ -1,7 +1,8 @@
 // Image properties: shared handles.
 #include <tamrel/ImageProperties.h>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::DataType;
 using tamrel::ImageInfoProperty;

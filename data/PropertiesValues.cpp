@@ -1,7 +1,8 @@
 // Spatial directions, spatial calibration and image information: value handles.
 #include <tamrel/ImageProperties.h>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::DataType;
 using tamrel::ImageInfoProperty;

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::VariantDataValue;
 using Factory = tamrel::VariantDataValueFactory;

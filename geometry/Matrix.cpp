@@ -3,7 +3,8 @@
 
 #include <tamrel/Matrix.h>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 // Region3u64, Region4u64. The operations the two kinds share have one body each.
 #include <tamrel/Region.h>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::RegionXu64;
 using tamrel::VectorXu64;

@@ -1,7 +1,8 @@
 // The transform-matrix factories: static builders of Matrix3d (plane) and Matrix4d (space).
 #include <tamrel/Matrix.h>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::TransformMatrix3Factory;
 using tamrel::TransformMatrix4Factory;

@@ -12,7 +12,7 @@
 
 #include <tamrel/Vector.h>
 
-#include "Runtime.h"
+#include "runtime/Runtime.h"
 
 namespace tw_vectors {
 

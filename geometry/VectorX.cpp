@@ -1,4 +1,5 @@
 // Dynamic-size vectors of the ten element types.
+#include "TamrelNetWrapper.h"
 #include "VectorFamily.h"
 
 TW_VECTORX(VectorXu8, uint8_t, "uint8_t")

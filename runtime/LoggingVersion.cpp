@@ -1,7 +1,8 @@
 // Logging and version entry points.
 #include <tamrel/Version.h>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::Logger;
 using tamrel::VersionInfo;

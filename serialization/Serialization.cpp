@@ -7,7 +7,8 @@
 
 #include <tamrel/Serialization.h>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <tamrel/ViewTools.h>
 
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::DataFrameView;

@@ -6,17 +6,7 @@
 #include <ostream>
 #include <set>
 
-extern "C" {
-void SWIGRegisterExceptionCallbacks_Tamrel(caller::ExceptionCallback, caller::ExceptionCallback,
-                                           caller::ExceptionCallback, caller::ExceptionCallback,
-                                           caller::ExceptionCallback, caller::ExceptionCallback,
-                                           caller::ExceptionCallback, caller::ExceptionCallback,
-                                           caller::ExceptionCallback, caller::ExceptionCallback,
-                                           caller::ExceptionCallback);
-void SWIGRegisterExceptionArgumentCallbacks_Tamrel(caller::ArgumentCallback, caller::ArgumentCallback,
-                                                   caller::ArgumentCallback);
-void SWIGRegisterStringCallback_Tamrel(caller::StringCallback);
-}
+#include "TamrelNetWrapper.h"
 
 namespace caller {
 namespace {
@@ -83,6 +73,8 @@ void Caller::SetUp() {
 }
 
 void Caller::TearDown() {
+  for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) it->second(it->first);
+  owned_.clear();
   EXPECT_EQ(caller::live_strings(), 0u) << "string results not taken";
   ExpectNoReport();
 }
@@ -110,6 +102,11 @@ void Caller::ExpectNoReport() {
   auto& r = caller::reports();
   EXPECT_TRUE(r.empty()) << ::testing::PrintToString(r);
   r.clear();
+}
+
+void* Caller::Own(void* handle, void (*destroy)(void*)) {
+  owned_.emplace_back(handle, destroy);
+  return handle;
 }
 
 std::string Caller::Take(void* managed) {
