@@ -50,155 +50,155 @@ void* to_kind(void* access, Cast cast) noexcept {
 
 // ---- DataStorage ------------------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_DataStorage_GetSource(void* self) {
+TW_EXPORT void* CSharp_Tamrel_DataStorage_GetSource(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<DataStorage>(self).source()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_DataStorage_OpenStreamAccess(void* self, const char* name, int32_t value) {
+TW_EXPORT void* CSharp_Tamrel_DataStorage_OpenStreamAccess(void* self, const char* name, int32_t value) noexcept {
   return open<StreamAccess>(self, name, value, &DataStorage::openStreamAccess);
 }
 
-TW_EXPORT void* CSharp_Tamrel_DataStorage_OpenRandomAccess(void* self, const char* name, int32_t value) {
+TW_EXPORT void* CSharp_Tamrel_DataStorage_OpenRandomAccess(void* self, const char* name, int32_t value) noexcept {
   return open<RandomAccess>(self, name, value, &DataStorage::openRandomAccess);
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_DataStorage(void* self) { tw::destroy_shared<DataStorage>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_DataStorage(void* self) noexcept { tw::destroy_shared<DataStorage>(self); }
 
 // ---- DataAccess -------------------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_DataAccess_GetResourceId(void* self) {
+TW_EXPORT void* CSharp_Tamrel_DataAccess_GetResourceId(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<DataAccess>(self).resourceId()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_DataAccess_GetStorage(void* self) {
+TW_EXPORT void* CSharp_Tamrel_DataAccess_GetStorage(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(tw::shared_self<DataAccess>(self).storage()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_DataAccess(void* self) { tw::destroy_shared<DataAccess>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_DataAccess(void* self) noexcept { tw::destroy_shared<DataAccess>(self); }
 
 // ---- StreamAccess -----------------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_StreamAccess_GetCapabilities(void* self) { return capabilities<StreamAccess>(self); }
+TW_EXPORT void* CSharp_Tamrel_StreamAccess_GetCapabilities(void* self) noexcept { return capabilities<StreamAccess>(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Support(void* self, void* flags) {
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Support(void* self, void* flags) noexcept {
   return capability::support<StreamAccess, tamrel::StreamAccessCapabilitySet>(self, flags,
                                                                               "tamrel::StreamAccessCapabilitySet");
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetGood(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetGood(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::flag(tw::shared_self<StreamAccess>(self).good()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetEof(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetEof(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::flag(tw::shared_self<StreamAccess>(self).eof()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetFail(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetFail(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::flag(tw::shared_self<StreamAccess>(self).fail()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_StreamAccess_ToString(void* self) { return to_string<StreamAccess>(self); }
+TW_EXPORT void* CSharp_Tamrel_StreamAccess_ToString(void* self) noexcept { return to_string<StreamAccess>(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Read(void* self, uint32_t size, void* buffer) {
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Read(void* self, uint32_t size, void* buffer) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::size_out(tw::shared_self<StreamAccess>(self).read(size, buffer)); });
 }
 
-TW_EXPORT uint8_t CSharp_Tamrel_StreamAccess_Peek(void* self) {
+TW_EXPORT uint8_t CSharp_Tamrel_StreamAccess_Peek(void* self) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::shared_self<StreamAccess>(self).peek(); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Write(void* self, uint32_t size, const void* buffer) {
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Write(void* self, uint32_t size, const void* buffer) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::size_out(tw::shared_self<StreamAccess>(self).write(size, buffer)); });
 }
 
-TW_EXPORT void CSharp_Tamrel_StreamAccess_Flush(void* self) {
+TW_EXPORT void CSharp_Tamrel_StreamAccess_Flush(void* self) noexcept {
   tw::call<tw::Standard>([&] { tw::shared_self<StreamAccess>(self).flush(); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Tell(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Tell(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<StreamAccess>(self).tell()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_StreamAccess_Seek(void* self, int64_t offset, int32_t origin) {
+TW_EXPORT void CSharp_Tamrel_StreamAccess_Seek(void* self, int64_t offset, int32_t origin) noexcept {
   tw::call<tw::FixedText>(
       [&] { tw::shared_self<StreamAccess>(self).seek(offset, static_cast<tamrel::SeekOrigin>(origin)); });
 }
 
 // The use count seen through one temporary copy of the held pointer, so one more than the owners
 // at the call; 0 for a null handle or an empty pointer. The one result of the platform's long.
-TW_EXPORT long CSharp_Tamrel_StreamAccess_SharedCount(void* self) {
+TW_EXPORT long CSharp_Tamrel_StreamAccess_SharedCount(void* self) noexcept {
   if (!self || !tw::holder<StreamAccess>(self)) return 0;
   const std::shared_ptr<StreamAccess> copy(tw::holder<StreamAccess>(self));
   return static_cast<long>(copy.use_count());
 }
 
-TW_EXPORT void* CSharp_Tamrel_StreamAccess_SWIGSmartPtrUpcast(void* self) {
+TW_EXPORT void* CSharp_Tamrel_StreamAccess_SWIGSmartPtrUpcast(void* self) noexcept {
   return tw::upcast<DataAccess, StreamAccess>(self);
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_StreamAccess(void* self) { tw::destroy_shared<StreamAccess>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_StreamAccess(void* self) noexcept { tw::destroy_shared<StreamAccess>(self); }
 
 // ---- RandomAccess -----------------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccess_GetCapabilities(void* self) { return capabilities<RandomAccess>(self); }
+TW_EXPORT void* CSharp_Tamrel_RandomAccess_GetCapabilities(void* self) noexcept { return capabilities<RandomAccess>(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Support(void* self, void* flags) {
+TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Support(void* self, void* flags) noexcept {
   return capability::support<RandomAccess, tamrel::RandomAccessCapabilitySet>(self, flags,
                                                                               "tamrel::RandomAccessCapabilitySet");
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_GetSize(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_GetSize(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<RandomAccess>(self).size()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccess_ToString(void* self) { return to_string<RandomAccess>(self); }
+TW_EXPORT void* CSharp_Tamrel_RandomAccess_ToString(void* self) noexcept { return to_string<RandomAccess>(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Read(void* self, uint32_t first, uint32_t second, void* buffer) {
+TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Read(void* self, uint32_t first, uint32_t second, void* buffer) noexcept {
   return tw::call<tw::Standard>(
       [&] { return tw::size_out(tw::shared_self<RandomAccess>(self).read(first, second, buffer)); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Write(void* self, uint32_t first, uint32_t second, const void* buffer) {
+TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Write(void* self, uint32_t first, uint32_t second, const void* buffer) noexcept {
   return tw::call<tw::Standard>(
       [&] { return tw::size_out(tw::shared_self<RandomAccess>(self).write(first, second, buffer)); });
 }
 
-TW_EXPORT void CSharp_Tamrel_RandomAccess_Resize(void* self, uint32_t size) {
+TW_EXPORT void CSharp_Tamrel_RandomAccess_Resize(void* self, uint32_t size) noexcept {
   tw::call<tw::Standard>([&] { tw::shared_self<RandomAccess>(self).resize(size); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccess_SWIGSmartPtrUpcast(void* self) {
+TW_EXPORT void* CSharp_Tamrel_RandomAccess_SWIGSmartPtrUpcast(void* self) noexcept {
   return tw::upcast<DataAccess, RandomAccess>(self);
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_RandomAccess(void* self) { tw::destroy_shared<RandomAccess>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_RandomAccess(void* self) noexcept { tw::destroy_shared<RandomAccess>(self); }
 
 // ---- providers --------------------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_new_StreamAccessProvider() {
+TW_EXPORT void* CSharp_Tamrel_new_StreamAccessProvider() noexcept {
   return tw::call<tw::Standard>([] { return tw::value(StreamAccessProvider()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_StreamAccessProvider(void* self) { tw::destroy<StreamAccessProvider>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_StreamAccessProvider(void* self) noexcept { tw::destroy<StreamAccessProvider>(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_StreamAccessProvider_IsStreamAccess(void* access) {
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccessProvider_IsStreamAccess(void* access) noexcept {
   return tw::flag(StreamAccessProvider::isStreamAccess(tw::nullable<DataAccess>(access)));
 }
 
-TW_EXPORT void* CSharp_Tamrel_StreamAccessProvider_ToStream(void* access) {
+TW_EXPORT void* CSharp_Tamrel_StreamAccessProvider_ToStream(void* access) noexcept {
   return to_kind(access, &StreamAccessProvider::toStream);
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_RandomAccessProvider() {
+TW_EXPORT void* CSharp_Tamrel_new_RandomAccessProvider() noexcept {
   return tw::call<tw::Standard>([] { return tw::value(RandomAccessProvider()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_RandomAccessProvider(void* self) { tw::destroy<RandomAccessProvider>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_RandomAccessProvider(void* self) noexcept { tw::destroy<RandomAccessProvider>(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RandomAccessProvider_IsRandomAccess(void* access) {
+TW_EXPORT uint32_t CSharp_Tamrel_RandomAccessProvider_IsRandomAccess(void* access) noexcept {
   return tw::flag(RandomAccessProvider::isRandomAccess(tw::nullable<DataAccess>(access)));
 }
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccessProvider_ToRandom(void* access) {
+TW_EXPORT void* CSharp_Tamrel_RandomAccessProvider_ToRandom(void* access) noexcept {
   return to_kind(access, &RandomAccessProvider::toRandom);
 }

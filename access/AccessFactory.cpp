@@ -33,31 +33,31 @@ inline void* open_http(Open open, void* uri, const char* text, void* headers) no
 
 // ---- streams -----------------------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_Allocate__SWIG_0(uint32_t size) {
+TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_Allocate__SWIG_0(uint32_t size) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(StreamAccessFactory::allocate(size)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_Allocate__SWIG_1() {
+TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_Allocate__SWIG_1() noexcept {
   return tw::call<tw::Standard>([] { return tw::shared(StreamAccessFactory::allocate(0)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_CopyInMemory(void* stream) {
+TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_CopyInMemory(void* stream) noexcept {
   return tw::call<tw::FixedText>(
       [&] { return tw::shared(StreamAccessFactory::copyInMemory(tw::nullable<StreamAccess>(stream))); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_OpenURIWrite(void* uri) {
+TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_OpenURIWrite(void* uri) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::shared(StreamAccessFactory::openURIWrite(uri_of(uri))); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_FromRandomAccess(void* access) {
+TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_FromRandomAccess(void* access) noexcept {
   return tw::call<tw::FixedText>(
       [&] { return tw::shared(StreamAccessFactory::fromRandomAccess(tw::nullable<RandomAccess>(access))); });
 }
 
 // The three file openings differ only in the library member.
 #define TW_OPEN_FILE(EXPORT, MEMBER)                                                                  \
-  TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_##EXPORT(const char* path) {                      \
+  TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_##EXPORT(const char* path) noexcept {             \
     return tw::call<tw::FixedText>([&] { return tw::shared(StreamAccessFactory::MEMBER(tw::str(path))); }); \
   }
 TW_OPEN_FILE(OpenFileRead, openFileRead)
@@ -65,53 +65,53 @@ TW_OPEN_FILE(OpenFileWrite, openFileWrite)
 TW_OPEN_FILE(OpenFile, openFile)
 #undef TW_OPEN_FILE
 
-TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_OpenHTTPWrite(void* uri, const char* text, void* headers) {
+TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_OpenHTTPWrite(void* uri, const char* text, void* headers) noexcept {
   return open_http(&StreamAccessFactory::openHTTPWrite, uri, text, headers);
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_StreamAccessFactory(void* self) { tw::destroy<StreamAccessFactory>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_StreamAccessFactory(void* self) noexcept { tw::destroy<StreamAccessFactory>(self); }
 
 // ---- random accesses ---------------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_Allocate(uint32_t size) {
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_Allocate(uint32_t size) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::shared(RandomAccessFactory::allocate(size)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_CopyInMemory(void* access) {
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_CopyInMemory(void* access) noexcept {
   return tw::call<tw::FixedText>(
       [&] { return tw::shared(RandomAccessFactory::copyInMemory(tw::nullable<RandomAccess>(access))); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_FromBuffer(void* buffer, uint32_t size) {
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_FromBuffer(void* buffer, uint32_t size) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::shared(RandomAccessFactory::fromBuffer(buffer, size)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_OpenURIRead(void* uri) {
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_OpenURIRead(void* uri) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::shared(RandomAccessFactory::openURIRead(uri_of(uri))); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_ExtractRegion__SWIG_0(void* access, uint32_t first) {
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_ExtractRegion__SWIG_0(void* access, uint32_t first) noexcept {
   return tw::call<tw::Standard>(
       [&] { return tw::shared(RandomAccessFactory::extractRegion(tw::nullable<RandomAccess>(access), first)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_ExtractRegion__SWIG_1(void* access, uint32_t first, uint32_t second) {
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_ExtractRegion__SWIG_1(void* access, uint32_t first, uint32_t second) noexcept {
   return tw::call<tw::Standard>([&] {
     return tw::shared(RandomAccessFactory::extractRegion(tw::nullable<RandomAccess>(access), first, second));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_FromStream(void* stream) {
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_FromStream(void* stream) noexcept {
   return tw::call<tw::FixedText>(
       [&] { return tw::shared(RandomAccessFactory::fromStream(tw::nullable<StreamAccess>(stream))); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_MapFile(const char* path) {
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_MapFile(const char* path) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(RandomAccessFactory::mapFile(tw::str(path))); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_OpenHTTPRead(void* uri, const char* text, void* headers) {
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_OpenHTTPRead(void* uri, const char* text, void* headers) noexcept {
   return open_http(&RandomAccessFactory::openHTTPRead, uri, text, headers);
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_RandomAccessFactory(void* self) { tw::destroy<RandomAccessFactory>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_RandomAccessFactory(void* self) noexcept { tw::destroy<RandomAccessFactory>(self); }

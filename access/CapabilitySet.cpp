@@ -35,23 +35,23 @@ struct CapabilitySet {
 
 #define TW_CAPABILITY_SET(ALIAS, ENUM)                                                              \
   using ALIAS##Ops = CapabilitySet<tamrel::ENUM>;                                                   \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() { return ALIAS##Ops::make(); }              \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(uint64_t mask) { return ALIAS##Ops::make_mask(mask); } \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(int32_t flag) { return ALIAS##Ops::make_flag(flag); } \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_3(void* other) {                                \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() noexcept { return ALIAS##Ops::make(); }     \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(uint64_t mask) noexcept { return ALIAS##Ops::make_mask(mask); } \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(int32_t flag) noexcept { return ALIAS##Ops::make_flag(flag); } \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_3(void* other) noexcept {                       \
     return ALIAS##Ops::copy(other, "tamrel::FlagSet< tamrel::" #ENUM " >");                         \
   }                                                                                                 \
-  TW_EXPORT uint64_t CSharp_Tamrel_##ALIAS##_Value(void* self) { return ALIAS##Ops::value(self); }  \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Has(void* self, void* flags) {                         \
+  TW_EXPORT uint64_t CSharp_Tamrel_##ALIAS##_Value(void* self) noexcept { return ALIAS##Ops::value(self); }  \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Has(void* self, void* flags) noexcept {                \
     return ALIAS##Ops::has(self, flags, "tamrel::FlagSet< tamrel::" #ENUM " >");                    \
   }                                                                                                 \
-  TW_EXPORT void CSharp_Tamrel_##ALIAS##_Add(void* self, void* flags) {                             \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_Add(void* self, void* flags) noexcept {                    \
     ALIAS##Ops::add(self, flags, "tamrel::FlagSet< tamrel::" #ENUM " >");                           \
   }                                                                                                 \
-  TW_EXPORT void CSharp_Tamrel_##ALIAS##_Remove(void* self, void* flags) {                          \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_Remove(void* self, void* flags) noexcept {                 \
     ALIAS##Ops::remove(self, flags, "tamrel::FlagSet< tamrel::" #ENUM " >");                        \
   }                                                                                                 \
-  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) { tw::destroy<ALIAS##Ops::Set>(self); }
+  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) noexcept { tw::destroy<ALIAS##Ops::Set>(self); }
 
 TW_CAPABILITY_SET(StreamAccessCapabilitySet, StreamAccessCapability)
 TW_CAPABILITY_SET(RandomAccessCapabilitySet, RandomAccessCapability)

@@ -30,53 +30,53 @@ void require_strings(const DataFrameView& view, size_t column) {
 
 }  // namespace
 
-TW_EXPORT void CSharp_Tamrel_delete_DataFrameView(void* self) { tw::destroy_shared<DataFrameView>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_DataFrameView(void* self) noexcept { tw::destroy_shared<DataFrameView>(self); }
 
-TW_EXPORT void* CSharp_Tamrel_DataFrameView_SWIGSmartPtrUpcast(void* self) {
+TW_EXPORT void* CSharp_Tamrel_DataFrameView_SWIGSmartPtrUpcast(void* self) noexcept {
   return tw::upcast<View, DataFrameView>(self);
 }
 
-TW_EXPORT void* CSharp_Tamrel_DataFrameView_GetCapabilities(void* self) {
+TW_EXPORT void* CSharp_Tamrel_DataFrameView_GetCapabilities(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(frame(self).capabilities()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_DataFrameView_GetShape(void* self) {
+TW_EXPORT void* CSharp_Tamrel_DataFrameView_GetShape(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(Vector2u64(frame(self).shape())); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_DataFrameView_ToString(void* self) {
+TW_EXPORT void* CSharp_Tamrel_DataFrameView_ToString(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(frame(self).toString()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_DataFrameView_ColumnName(void* self, uint32_t column) {
+TW_EXPORT void* CSharp_Tamrel_DataFrameView_ColumnName(void* self, uint32_t column) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::string(frame(self).columnName(column)); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_DataFrameView_ColumnIndex(void* self, const char* name) {
+TW_EXPORT uint32_t CSharp_Tamrel_DataFrameView_ColumnIndex(void* self, const char* name) noexcept {
   return tw::call<tw::FixedText>([&] {
     const std::string text = tw::str(name);
     return tw::size_out(frame(self).columnIndex(text));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_DataFrameView_ColumnDataType(void* self, uint32_t column) {
+TW_EXPORT void* CSharp_Tamrel_DataFrameView_ColumnDataType(void* self, uint32_t column) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::value(frame(self).columnDataType(column)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_Read__SWIG_0(void* self, uint32_t column, uint32_t offset, uint32_t count,
-                                                        void* destination) {
+                                                        void* destination) noexcept {
   tw::call<tw::FixedText>([&] { frame(self).read(column, offset, count, destination); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_Write__SWIG_0(void* self, uint32_t column, uint32_t offset, uint32_t count,
-                                                         const void* source) {
+                                                         const void* source) noexcept {
   tw::call<tw::FixedText>([&] { frame(self).write(column, offset, count, source); });
 }
 
 // The caller's entries go to the library, which reads into them; on success each entry is
 // overwritten with the managed string of what was read (the old pointer stays the caller's).
 TW_EXPORT void CSharp_Tamrel_DataFrameView_Read__SWIG_1(void* self, uint32_t column, uint32_t offset, uint32_t count,
-                                                        const char** strings) {
+                                                        const char** strings) noexcept {
   tw::call<tw::FixedText>([&] {
     std::vector<std::string> texts = tw::strings(strings, count);
     DataFrameView& view = frame(self);
@@ -87,7 +87,7 @@ TW_EXPORT void CSharp_Tamrel_DataFrameView_Read__SWIG_1(void* self, uint32_t col
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_Write__SWIG_1(void* self, uint32_t column, uint32_t offset, uint32_t count,
-                                                         const char** strings) {
+                                                         const char** strings) noexcept {
   tw::call<tw::FixedText>([&] {
     const std::vector<std::string> texts = tw::strings(strings, count);
     DataFrameView& view = frame(self);
@@ -96,37 +96,37 @@ TW_EXPORT void CSharp_Tamrel_DataFrameView_Write__SWIG_1(void* self, uint32_t co
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_DataFrameView_Unit(void* self, uint32_t column) {
+TW_EXPORT void* CSharp_Tamrel_DataFrameView_Unit(void* self, uint32_t column) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::string(frame(self).unit(column)); });
 }
 
-TW_EXPORT void CSharp_Tamrel_DataFrameView_SetUnit(void* self, uint32_t column, const char* unit) {
+TW_EXPORT void CSharp_Tamrel_DataFrameView_SetUnit(void* self, uint32_t column, const char* unit) noexcept {
   tw::call<tw::FixedText>([&] {
     const std::string text = tw::str(unit);
     frame(self).setUnit(column, text);
   });
 }
 
-TW_EXPORT void CSharp_Tamrel_DataFrameView_AddColumn(void* self, const char* name, void* type) {
+TW_EXPORT void CSharp_Tamrel_DataFrameView_AddColumn(void* self, const char* name, void* type) noexcept {
   tw::call<tw::FixedText>([&] {
     const std::string text = tw::str(name);
     frame(self).addColumn(text, tw::val<DataType>(type, "tamrel::DataType"));
   });
 }
 
-TW_EXPORT void CSharp_Tamrel_DataFrameView_AddRows(void* self, uint32_t row, uint32_t count) {
+TW_EXPORT void CSharp_Tamrel_DataFrameView_AddRows(void* self, uint32_t row, uint32_t count) noexcept {
   tw::call<tw::FixedText>([&] { frame(self).addRows(row, count); });
 }
 
-TW_EXPORT void CSharp_Tamrel_DataFrameView_RemoveColumn(void* self, uint32_t column) {
+TW_EXPORT void CSharp_Tamrel_DataFrameView_RemoveColumn(void* self, uint32_t column) noexcept {
   tw::call<tw::FixedText>([&] { frame(self).removeColumn(column); });
 }
 
-TW_EXPORT void CSharp_Tamrel_DataFrameView_RemoveRows(void* self, uint32_t row, uint32_t count) {
+TW_EXPORT void CSharp_Tamrel_DataFrameView_RemoveRows(void* self, uint32_t row, uint32_t count) noexcept {
   tw::call<tw::FixedText>([&] { frame(self).removeRows(row, count); });
 }
 
-TW_EXPORT void CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_0(void* self, const char* column, const char* name) {
+TW_EXPORT void CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_0(void* self, const char* column, const char* name) noexcept {
   tw::call<tw::Standard>([&] {
     const std::string current = tw::str(column);
     const std::string text = tw::str(name);
@@ -134,7 +134,7 @@ TW_EXPORT void CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_0(void* self, con
   });
 }
 
-TW_EXPORT void CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_1(void* self, uint32_t column, const char* name) {
+TW_EXPORT void CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_1(void* self, uint32_t column, const char* name) noexcept {
   tw::call<tw::Standard>([&] {
     const std::string text = tw::str(name);
     frame(self).setColumnName(static_cast<size_t>(column), text);
@@ -143,7 +143,7 @@ TW_EXPORT void CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_1(void* self, uin
 
 // names and types hold one entry per column, shape[0]; neither is read for a null shape or for
 // no columns. A null name names the column with the empty name.
-TW_EXPORT void CSharp_Tamrel_DataFrameView_Reshape(void* self, void* shape, const char** names, const uint64_t* types) {
+TW_EXPORT void CSharp_Tamrel_DataFrameView_Reshape(void* self, void* shape, const char** names, const uint64_t* types) noexcept {
   tw::call<tw::Standard>([&] {
     const Vector2u64& size = tw::cref<Vector2u64>(shape, "tamrel::Vector2u64");
     const size_t columns = size.at(0);
@@ -155,22 +155,22 @@ TW_EXPORT void CSharp_Tamrel_DataFrameView_Reshape(void* self, void* shape, cons
 
 // ---- DataFrameViewProvider ---------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_new_DataFrameViewProvider() {
+TW_EXPORT void* CSharp_Tamrel_new_DataFrameViewProvider() noexcept {
   return tw::call<tw::Standard>([] { return tw::value(DataFrameViewProvider()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_DataFrameViewProvider(void* self) { tw::destroy<DataFrameViewProvider>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_DataFrameViewProvider(void* self) noexcept { tw::destroy<DataFrameViewProvider>(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_DataFrameViewProvider_IsDataFrame(void* view) {
+TW_EXPORT uint32_t CSharp_Tamrel_DataFrameViewProvider_IsDataFrame(void* view) noexcept {
   return tw::flag(DataFrameViewProvider::isDataFrame(tw::nullable<View>(view)));
 }
 
 // The cast cannot throw; the guard is for the holder's allocation.
-TW_EXPORT void* CSharp_Tamrel_DataFrameViewProvider_ToDataFrame(void* view) {
+TW_EXPORT void* CSharp_Tamrel_DataFrameViewProvider_ToDataFrame(void* view) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(DataFrameViewProvider::toDataFrame(tw::nullable<View>(view))); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_DataFrameViewProvider_ToReadOnly(void* frameHandle) {
+TW_EXPORT void* CSharp_Tamrel_DataFrameViewProvider_ToReadOnly(void* frameHandle) noexcept {
   return tw::call<tw::Standard>(
       [&] { return tw::shared(DataFrameViewProvider::toReadOnly(tw::nullable<DataFrameView>(frameHandle))); });
 }

@@ -15,19 +15,19 @@ using tamrel::ViewOriginExtension;
 
 // ---- TilingInfoExtension ----------------------------------------------------------------------
 
-TW_EXPORT uint32_t CSharp_Tamrel_TilingInfoExtension_INVALID_TILE_INDEX_get() {
+TW_EXPORT uint32_t CSharp_Tamrel_TilingInfoExtension_INVALID_TILE_INDEX_get() noexcept {
   return tw::size_out(TilingInfoExtension::INVALID_TILE_INDEX);
 }
 
-TW_EXPORT void* CSharp_Tamrel_TilingInfoExtension_MaxTileSize(void* self) {
+TW_EXPORT void* CSharp_Tamrel_TilingInfoExtension_MaxTileSize(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(tw::shared_self<TilingInfoExtension>(self).maxTileSize()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_TilingInfoExtension_TileCount(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_TilingInfoExtension_TileCount(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<TilingInfoExtension>(self).tileCount()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_TilingInfoExtension_TileRegion(void* self, uint32_t index) {
+TW_EXPORT void* CSharp_Tamrel_TilingInfoExtension_TileRegion(void* self, uint32_t index) noexcept {
   return tw::call<tw::FixedText>([&] {
     tw::SwigValueWrapper<tamrel::RegionX<uint64_t>> result;
     result = tw::shared_self<TilingInfoExtension>(self).tileRegion(index);
@@ -35,73 +35,73 @@ TW_EXPORT void* CSharp_Tamrel_TilingInfoExtension_TileRegion(void* self, uint32_
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_TilingInfoExtension_TilingGrid(void* self) {
+TW_EXPORT void* CSharp_Tamrel_TilingInfoExtension_TilingGrid(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(tw::shared_self<TilingInfoExtension>(self).tilingGrid()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_TilingInfoExtension_ReadTile(void* self, uint32_t index, void* buffer) {
+TW_EXPORT void CSharp_Tamrel_TilingInfoExtension_ReadTile(void* self, uint32_t index, void* buffer) noexcept {
   tw::call<tw::FixedText>([&] { tw::shared_self<TilingInfoExtension>(self).readTile(index, buffer); });
 }
 
-TW_EXPORT void CSharp_Tamrel_TilingInfoExtension_WriteTile(void* self, uint32_t index, const void* buffer) {
+TW_EXPORT void CSharp_Tamrel_TilingInfoExtension_WriteTile(void* self, uint32_t index, const void* buffer) noexcept {
   tw::call<tw::FixedText>([&] { tw::shared_self<TilingInfoExtension>(self).writeTile(index, buffer); });
 }
 
 // ---- ParallelAccessExtension ------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_ParallelAccessExtension_GetCapabilities(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ParallelAccessExtension_GetCapabilities(void* self) noexcept {
   return tw::call<tw::Standard>(
       [&] { return tw::value(tw::shared_self<ParallelAccessExtension>(self).capabilities()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_ParallelAccessExtension_Support(void* self, void* flags) {
+TW_EXPORT uint32_t CSharp_Tamrel_ParallelAccessExtension_Support(void* self, void* flags) noexcept {
   return capability::support<ParallelAccessExtension, tamrel::ParallelAccessCapabilitySet>(
       self, flags, "tamrel::ParallelAccessCapabilitySet");
 }
 
-TW_EXPORT void* CSharp_Tamrel_ParallelAccessExtension_ToString(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ParallelAccessExtension_ToString(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<ParallelAccessExtension>(self).toString()); });
 }
 
 // ---- ViewOriginExtension ----------------------------------------------------------------------
 
-TW_EXPORT uint64_t CSharp_Tamrel_ViewOriginExtension_Uid(void* self) {
+TW_EXPORT uint64_t CSharp_Tamrel_ViewOriginExtension_Uid(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared_self<ViewOriginExtension>(self).uid(); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_ViewOriginExtension_ParentCount(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_ViewOriginExtension_ParentCount(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<ViewOriginExtension>(self).parentCount()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ViewOriginExtension_Parent(void* self, uint32_t index) {
+TW_EXPORT void* CSharp_Tamrel_ViewOriginExtension_Parent(void* self, uint32_t index) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::shared(tw::shared_self<ViewOriginExtension>(self).parent(index)); });
 }
 
-TW_EXPORT int32_t CSharp_Tamrel_ViewOriginExtension_DataOrigin(void* self) {
+TW_EXPORT int32_t CSharp_Tamrel_ViewOriginExtension_DataOrigin(void* self) noexcept {
   return tw::call<tw::Standard>(
       [&] { return static_cast<int32_t>(tw::shared_self<ViewOriginExtension>(self).dataOrigin()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ViewOriginExtension_DisplayName(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ViewOriginExtension_DisplayName(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<ViewOriginExtension>(self).displayName()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ViewOriginExtension_ToString(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ViewOriginExtension_ToString(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<ViewOriginExtension>(self).toString()); });
 }
 
 // ---- Column extensions ------------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_ColumnUnitExtension_Unit(void* self, uint32_t column) {
+TW_EXPORT void* CSharp_Tamrel_ColumnUnitExtension_Unit(void* self, uint32_t column) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::string(tw::shared_self<ColumnUnitExtension>(self).unit(column)); });
 }
 
-TW_EXPORT void CSharp_Tamrel_ColumnUnitExtension_SetUnit(void* self, uint32_t column, const char* unit) {
+TW_EXPORT void CSharp_Tamrel_ColumnUnitExtension_SetUnit(void* self, uint32_t column, const char* unit) noexcept {
   tw::call<tw::FixedText>([&] { tw::shared_self<ColumnUnitExtension>(self).setUnit(column, tw::str(unit)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_ColumnRenamingExtension_SetColumnName__SWIG_0(void* self, const char* current,
-                                                                          const char* name) {
+                                                                          const char* name) noexcept {
   tw::call<tw::Standard>([&] {
     const std::string first = tw::str(current);
     const std::string second = tw::str(name);
@@ -110,13 +110,13 @@ TW_EXPORT void CSharp_Tamrel_ColumnRenamingExtension_SetColumnName__SWIG_0(void*
 }
 
 TW_EXPORT void CSharp_Tamrel_ColumnRenamingExtension_SetColumnName__SWIG_1(void* self, uint32_t column,
-                                                                          const char* name) {
+                                                                          const char* name) noexcept {
   tw::call<tw::Standard>(
       [&] { tw::shared_self<ColumnRenamingExtension>(self).setColumnName(size_t{column}, tw::str(name)); });
 }
 
 // ---- LutExtension -----------------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_LutExtension_Lut(void* self) {
+TW_EXPORT void* CSharp_Tamrel_LutExtension_Lut(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(tw::shared_self<LutExtension>(self).lut()); });
 }

@@ -34,182 +34,182 @@ void set_cref(void* self, void* argument, const char* type, Set set) noexcept {
 
 }  // namespace
 
-TW_EXPORT void CSharp_Tamrel_delete_ImageView(void* self) { tw::destroy_shared<ImageView>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_ImageView(void* self) noexcept { tw::destroy_shared<ImageView>(self); }
 
-TW_EXPORT void* CSharp_Tamrel_ImageView_SWIGSmartPtrUpcast(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageView_SWIGSmartPtrUpcast(void* self) noexcept {
   return tw::upcast<tamrel::View, ImageView>(self);
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageView_GetCapabilities(void* self) { return value_of(self, &ImageView::capabilities); }
+TW_EXPORT void* CSharp_Tamrel_ImageView_GetCapabilities(void* self) noexcept { return value_of(self, &ImageView::capabilities); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_ImageView_Support(void* self, void* flags) {
+TW_EXPORT uint32_t CSharp_Tamrel_ImageView_Support(void* self, void* flags) noexcept {
   return capability::support<ImageView, tamrel::ImageCapabilitySet>(self, flags, "tamrel::ImageCapabilitySet");
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageView_GetShape(void* self) { return value_of(self, &ImageView::shape); }
+TW_EXPORT void* CSharp_Tamrel_ImageView_GetShape(void* self) noexcept { return value_of(self, &ImageView::shape); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_ImageView_GetDimensionCount(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_ImageView_GetDimensionCount(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(image(self).dimensionCount()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageView_GetType(void* self) { return value_of(self, &ImageView::type); }
+TW_EXPORT void* CSharp_Tamrel_ImageView_GetType(void* self) noexcept { return value_of(self, &ImageView::type); }
 
-TW_EXPORT void* CSharp_Tamrel_ImageView_ToString(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageView_ToString(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(image(self).toString()); });
 }
 
 // ---- Elements ---------------------------------------------------------------------------------
 
-TW_EXPORT void CSharp_Tamrel_ImageView_Read(void* self, void* index, void* destination) {
+TW_EXPORT void CSharp_Tamrel_ImageView_Read(void* self, void* index, void* destination) noexcept {
   tw::call<tw::FixedText>([&] { image(self).read(tw::cref<VectorXu64>(index, "tamrel::VectorXu64"), destination); });
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageView_ReadRegion(void* self, void* region, void* destination) {
+TW_EXPORT void CSharp_Tamrel_ImageView_ReadRegion(void* self, void* region, void* destination) noexcept {
   tw::call<tw::FixedText>(
       [&] { image(self).readRegion(tw::cref<RegionXu64>(region, "tamrel::RegionXu64"), destination); });
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageView_Write(void* self, void* index, const void* source) {
+TW_EXPORT void CSharp_Tamrel_ImageView_Write(void* self, void* index, const void* source) noexcept {
   tw::call<tw::FixedText>([&] { image(self).write(tw::cref<VectorXu64>(index, "tamrel::VectorXu64"), source); });
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageView_WriteRegion(void* self, void* region, const void* source) {
+TW_EXPORT void CSharp_Tamrel_ImageView_WriteRegion(void* self, void* region, const void* source) noexcept {
   tw::call<tw::FixedText>(
       [&] { image(self).writeRegion(tw::cref<RegionXu64>(region, "tamrel::RegionXu64"), source); });
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageView_Reshape(void* self, void* shape, void* type) {
+TW_EXPORT void CSharp_Tamrel_ImageView_Reshape(void* self, void* shape, void* type) noexcept {
   tw::call<tw::FixedText>([&] {
     const VectorXu64& extents = tw::cref<VectorXu64>(shape, "tamrel::VectorXu64");
     image(self).reshape(extents, tw::val<DataType>(type, "tamrel::DataType"));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageView_RawBuffer(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageView_RawBuffer(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return image(self).rawBuffer(); });
 }
 
 // ---- Properties and metadata ------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_ImageView_GetProperties(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageView_GetProperties(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(image(self).properties()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageView_SetProperties(void* self, void* properties) {
+TW_EXPORT void CSharp_Tamrel_ImageView_SetProperties(void* self, void* properties) noexcept {
   tw::call<tw::FixedText>([&] { image(self).setProperties(tw::nullable<tamrel::ImageProperties>(properties)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageView_GetMetadata(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageView_GetMetadata(void* self) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::shared(image(self).metadata()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageView_SetMetadata(void* self, void* metadata) {
+TW_EXPORT void CSharp_Tamrel_ImageView_SetMetadata(void* self, void* metadata) noexcept {
   tw::call<tw::FixedText>([&] { image(self).setMetadata(tw::nullable<tamrel::MetadataNode>(metadata)); });
 }
 
-TW_EXPORT int32_t CSharp_Tamrel_ImageView_GetImageInterpretation(void* self) {
+TW_EXPORT int32_t CSharp_Tamrel_ImageView_GetImageInterpretation(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return static_cast<int32_t>(image(self).imageInterpretation()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageView_SetImageInterpretation(void* self, int32_t interpretation) {
+TW_EXPORT void CSharp_Tamrel_ImageView_SetImageInterpretation(void* self, int32_t interpretation) noexcept {
   tw::call<tw::FixedText>(
       [&] { image(self).setImageInterpretation(static_cast<tamrel::ImageInterpretation>(interpretation)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageView_GetAxesInterpretation(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageView_GetAxesInterpretation(void* self) noexcept {
   return value_of(self, &ImageView::axesInterpretation);
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageView_SetAxesInterpretation(void* self, void* axes) {
+TW_EXPORT void CSharp_Tamrel_ImageView_SetAxesInterpretation(void* self, void* axes) noexcept {
   tw::call<tw::FixedText>(
       [&] { image(self).setAxesInterpretation(tw::val<tamrel::ImageType>(axes, "tamrel::ImageType const")); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageView_GetSpatialOrigin(void* self) { return value_of(self, &ImageView::spatialOrigin); }
+TW_EXPORT void* CSharp_Tamrel_ImageView_GetSpatialOrigin(void* self) noexcept { return value_of(self, &ImageView::spatialOrigin); }
 
-TW_EXPORT void CSharp_Tamrel_ImageView_SetSpatialOrigin(void* self, void* origin) {
+TW_EXPORT void CSharp_Tamrel_ImageView_SetSpatialOrigin(void* self, void* origin) noexcept {
   set_cref<Vector3d>(self, origin, "tamrel::Vector3d", &ImageView::setSpatialOrigin);
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageView_GetSpatialSpacing(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageView_GetSpatialSpacing(void* self) noexcept {
   return value_of(self, &ImageView::spatialSpacing);
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageView_SetSpatialSpacing(void* self, void* spacing) {
+TW_EXPORT void CSharp_Tamrel_ImageView_SetSpatialSpacing(void* self, void* spacing) noexcept {
   set_cref<Vector3d>(self, spacing, "tamrel::Vector3d", &ImageView::setSpatialSpacing);
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageView_GetSpatialUnit(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageView_GetSpatialUnit(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(image(self).spatialUnit()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageView_SetSpatialUnit(void* self, const char* unit) {
+TW_EXPORT void CSharp_Tamrel_ImageView_SetSpatialUnit(void* self, const char* unit) noexcept {
   tw::call<tw::FixedText>([&] { image(self).setSpatialUnit(tw::str(unit)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageView_GetSpatialDirections(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageView_GetSpatialDirections(void* self) noexcept {
   return value_of(self, &ImageView::spatialDirections);
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageView_SetSpatialDirections(void* self, void* directions) {
+TW_EXPORT void CSharp_Tamrel_ImageView_SetSpatialDirections(void* self, void* directions) noexcept {
   set_cref<tamrel::SpatialDirections>(self, directions, "tamrel::SpatialDirections",
                                       &ImageView::setSpatialDirections);
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_ImageView_GetBitDepth(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_ImageView_GetBitDepth(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(image(self).bitDepth()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageView_SetBitDepth(void* self, uint32_t bitDepth) {
+TW_EXPORT void CSharp_Tamrel_ImageView_SetBitDepth(void* self, uint32_t bitDepth) noexcept {
   tw::call<tw::FixedText>([&] { image(self).setBitDepth(bitDepth); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_ImageView_GetHasAlpha(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_ImageView_GetHasAlpha(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::flag(image(self).hasAlpha()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageView_SetAlpha(void* self, uint32_t alpha) {
+TW_EXPORT void CSharp_Tamrel_ImageView_SetAlpha(void* self, uint32_t alpha) noexcept {
   tw::call<tw::FixedText>([&] { image(self).setAlpha(tw::truth(alpha)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageView_GetValueRange(void* self) { return value_of(self, &ImageView::valueRange); }
+TW_EXPORT void* CSharp_Tamrel_ImageView_GetValueRange(void* self) noexcept { return value_of(self, &ImageView::valueRange); }
 
-TW_EXPORT void CSharp_Tamrel_ImageView_SetValueRange(void* self, void* range) {
+TW_EXPORT void CSharp_Tamrel_ImageView_SetValueRange(void* self, void* range) noexcept {
   set_cref<Vector2d>(self, range, "tamrel::Vector2d", &ImageView::setValueRange);
 }
 
 // ---- Extensions -------------------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_ImageView_TilingInfo(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageView_TilingInfo(void* self) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::shared(image(self).tilingInfo()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageView_ParallelAccess(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageView_ParallelAccess(void* self) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::shared(image(self).parallelAccess()); });
 }
 
 // ---- ImageViewProvider ------------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_new_ImageViewProvider() {
+TW_EXPORT void* CSharp_Tamrel_new_ImageViewProvider() noexcept {
   return tw::call<tw::Standard>([] { return tw::value(ImageViewProvider()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_ImageViewProvider(void* self) { tw::destroy<ImageViewProvider>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_ImageViewProvider(void* self) noexcept { tw::destroy<ImageViewProvider>(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_ImageViewProvider_IsImage(void* view) {
+TW_EXPORT uint32_t CSharp_Tamrel_ImageViewProvider_IsImage(void* view) noexcept {
   return tw::flag(ImageViewProvider::isImage(tw::nullable<tamrel::View>(view)));
 }
 
 // The library cannot throw here; the guard is for the holder's allocation.
-TW_EXPORT void* CSharp_Tamrel_ImageViewProvider_ToImage(void* view) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewProvider_ToImage(void* view) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(ImageViewProvider::toImage(tw::nullable<tamrel::View>(view))); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewProvider_ToReadOnly(void* image) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewProvider_ToReadOnly(void* image) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(ImageViewProvider::toReadOnly(tw::nullable<ImageView>(image))); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewProvider_ToWriteOnly(void* image) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewProvider_ToWriteOnly(void* image) noexcept {
   return tw::call<tw::Standard>(
       [&] { return tw::shared(ImageViewProvider::toWriteOnly(tw::nullable<ImageView>(image))); });
 }

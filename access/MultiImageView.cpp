@@ -18,66 +18,66 @@ inline MultiImageView& multi(void* self) noexcept { return tw::shared_self<Multi
 
 }  // namespace
 
-TW_EXPORT void CSharp_Tamrel_delete_MultiImageView(void* self) { tw::destroy_shared<MultiImageView>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_MultiImageView(void* self) noexcept { tw::destroy_shared<MultiImageView>(self); }
 
-TW_EXPORT void* CSharp_Tamrel_MultiImageView_SWIGSmartPtrUpcast(void* self) {
+TW_EXPORT void* CSharp_Tamrel_MultiImageView_SWIGSmartPtrUpcast(void* self) noexcept {
   return tw::upcast<View, MultiImageView>(self);
 }
 
-TW_EXPORT void* CSharp_Tamrel_MultiImageView_GetCapabilities(void* self) {
+TW_EXPORT void* CSharp_Tamrel_MultiImageView_GetCapabilities(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(multi(self).capabilities()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_Support(void* self, void* flags) {
+TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_Support(void* self, void* flags) noexcept {
   return capability::support<MultiImageView, tamrel::MultiImageCapabilitySet>(self, flags,
                                                                               "tamrel::MultiImageCapabilitySet");
 }
 
-TW_EXPORT void* CSharp_Tamrel_MultiImageView_ToString(void* self) {
+TW_EXPORT void* CSharp_Tamrel_MultiImageView_ToString(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(multi(self).toString()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_GetFrameCount(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_GetFrameCount(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(multi(self).frameCount()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_MultiImageView_Frame(void* self, uint32_t index) {
+TW_EXPORT void* CSharp_Tamrel_MultiImageView_Frame(void* self, uint32_t index) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(multi(self).frame(index)); });
 }
 
-TW_EXPORT void CSharp_Tamrel_MultiImageView_AddFrame(void* self, void* frame) {
+TW_EXPORT void CSharp_Tamrel_MultiImageView_AddFrame(void* self, void* frame) noexcept {
   tw::call<tw::Standard>([&] { multi(self).addFrame(tw::nullable<ImageView>(frame)); });
 }
 
-TW_EXPORT void CSharp_Tamrel_MultiImageView_SetFrame(void* self, uint32_t index, void* frame) {
+TW_EXPORT void CSharp_Tamrel_MultiImageView_SetFrame(void* self, uint32_t index, void* frame) noexcept {
   tw::call<tw::Standard>([&] { multi(self).setFrame(index, tw::nullable<ImageView>(frame)); });
 }
 
-TW_EXPORT void CSharp_Tamrel_MultiImageView_RemoveFrame(void* self, uint32_t index) {
+TW_EXPORT void CSharp_Tamrel_MultiImageView_RemoveFrame(void* self, uint32_t index) noexcept {
   tw::call<tw::Standard>([&] { multi(self).removeFrame(index); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_MultiImageView_GetMetadata(void* self) {
+TW_EXPORT void* CSharp_Tamrel_MultiImageView_GetMetadata(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(multi(self).metadata()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_MultiImageView_SetMetadata(void* self, void* metadata) {
+TW_EXPORT void CSharp_Tamrel_MultiImageView_SetMetadata(void* self, void* metadata) noexcept {
   tw::call<tw::Standard>([&] { multi(self).setMetadata(tw::nullable<MetadataNode>(metadata)); });
 }
 
 // ---- MultiImageViewProvider --------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_new_MultiImageViewProvider() {
+TW_EXPORT void* CSharp_Tamrel_new_MultiImageViewProvider() noexcept {
   return tw::call<tw::Standard>([] { return tw::value(MultiImageViewProvider()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_MultiImageViewProvider(void* self) { tw::destroy<MultiImageViewProvider>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_MultiImageViewProvider(void* self) noexcept { tw::destroy<MultiImageViewProvider>(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_MultiImageViewProvider_IsMultiImage(void* view) {
+TW_EXPORT uint32_t CSharp_Tamrel_MultiImageViewProvider_IsMultiImage(void* view) noexcept {
   return tw::flag(MultiImageViewProvider::isMultiImage(tw::nullable<View>(view)));
 }
 
 // The cast cannot throw; the guard is for the holder's allocation.
-TW_EXPORT void* CSharp_Tamrel_MultiImageViewProvider_ToMultiImage(void* view) {
+TW_EXPORT void* CSharp_Tamrel_MultiImageViewProvider_ToMultiImage(void* view) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(MultiImageViewProvider::toMultiImage(tw::nullable<View>(view))); });
 }

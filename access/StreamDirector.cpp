@@ -2,6 +2,7 @@
 // bodies of the stream operations.
 #include "access/StreamDirector.h"
 
+#include <algorithm>
 #include <utility>
 
 using tamrel::StreamAccess;
@@ -55,19 +56,18 @@ std::shared_ptr<tamrel::DataStorage> SwigDirector_StreamAccess::storage() const 
   return result;
 }
 
-// One store for every director stream: the reference returned reads the text of the latest
-// resourceId() of any of them.
+// Each director keeps the text of its own stream, and the store is written only when the text
+// changes: directors asked on several threads share nothing, and the reference one returned
+// keeps its text until that same stream answers differently.
 const std::string& SwigDirector_StreamAccess::resourceId() const {
-  static std::string result_default;
-  result_default.clear();
+  static const std::string result_default;
   if (!swig_callbackresourceId) Swig::DirectorPureVirtualException::raise("tamrel::StreamAccess::resourceId");
   const char* text = swig_callbackresourceId();
   if (!text) {
     tw::report_null_string();
     return result_default;
   }
-  static std::string c_result_str;
-  c_result_str = text;
+  if (c_result_str != text) c_result_str = text;
   return c_result_str;
 }
 
@@ -92,10 +92,18 @@ bool SwigDirector_StreamAccess::fail() const {
   return swig_callbackfail() != 0;
 }
 
-// Sizes, counts and positions cross as their low 32 bits.
+namespace {
+
+// A request crosses as 32 bits: a larger one is cut to the largest 32-bit size, so the caller's
+// stream sees a short transfer and the library asks again for the rest.
+uint32_t request_size(size_t size) { return static_cast<uint32_t>(std::min<size_t>(size, UINT32_MAX)); }
+
+}  // namespace
+
+// Counts and positions come back as 32 bits, zero-extended.
 size_t SwigDirector_StreamAccess::read(size_t size, void* buffer) {
   if (!swig_callbackread) return StreamAccess::read(size, buffer);
-  return swig_callbackread(static_cast<uint32_t>(size), static_cast<uint8_t*>(buffer));
+  return swig_callbackread(request_size(size), static_cast<uint8_t*>(buffer));
 }
 
 uint8_t SwigDirector_StreamAccess::peek() {
@@ -105,7 +113,7 @@ uint8_t SwigDirector_StreamAccess::peek() {
 size_t SwigDirector_StreamAccess::write(size_t size, const void* buffer) {
   if (!swig_callbackwrite) return StreamAccess::write(size, buffer);
   // The callback only reads the buffer.
-  return swig_callbackwrite(static_cast<uint32_t>(size), static_cast<uint8_t*>(const_cast<void*>(buffer)));
+  return swig_callbackwrite(request_size(size), static_cast<uint8_t*>(const_cast<void*>(buffer)));
 }
 
 void SwigDirector_StreamAccess::flush() {
@@ -132,7 +140,7 @@ size_t SwigDirector_StreamAccess::bufferSize() { return StreamAccess::bufferSize
 
 // ---- exports ----------------------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_new_StreamAccess() {
+TW_EXPORT void* CSharp_Tamrel_new_StreamAccess() noexcept {
   return tw::call<tw::Standard>([] {
     std::shared_ptr<StreamAccess> director(new SwigDirector_StreamAccess());
     return tw::shared(std::move(director));
@@ -145,7 +153,7 @@ TW_EXPORT void CSharp_Tamrel_StreamAccess_director_connect(
     SwigDirector_StreamAccess::StateCallback eof, SwigDirector_StreamAccess::StateCallback fail,
     SwigDirector_StreamAccess::ReadCallback read, SwigDirector_StreamAccess::PeekCallback peek,
     SwigDirector_StreamAccess::WriteCallback write, SwigDirector_StreamAccess::FlushCallback flush,
-    SwigDirector_StreamAccess::TellCallback tell, SwigDirector_StreamAccess::SeekCallback seek) {
+    SwigDirector_StreamAccess::TellCallback tell, SwigDirector_StreamAccess::SeekCallback seek) noexcept {
   // The handle is one made by CSharp_Tamrel_new_StreamAccess: it holds a director.
   auto* director = static_cast<SwigDirector_StreamAccess*>(tw::holder<StreamAccess>(self).get());
   director->swig_connect_director(storage, resourceId, capabilities, good, eof, fail, read, peek, write, flush, tell,
@@ -154,34 +162,34 @@ TW_EXPORT void CSharp_Tamrel_StreamAccess_director_connect(
 
 // The library's own bodies, without virtual dispatch: a director's callbacks are not called.
 
-TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetGoodSwigExplicitStreamAccess(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetGoodSwigExplicitStreamAccess(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::flag(tw::shared_self<StreamAccess>(self).StreamAccess::good()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_ReadSwigExplicitStreamAccess(void* self, uint32_t size, void* buffer) {
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_ReadSwigExplicitStreamAccess(void* self, uint32_t size, void* buffer) noexcept {
   return tw::call<tw::FixedText>(
       [&] { return tw::size_out(tw::shared_self<StreamAccess>(self).StreamAccess::read(size, buffer)); });
 }
 
-TW_EXPORT uint8_t CSharp_Tamrel_StreamAccess_PeekSwigExplicitStreamAccess(void* self) {
+TW_EXPORT uint8_t CSharp_Tamrel_StreamAccess_PeekSwigExplicitStreamAccess(void* self) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::shared_self<StreamAccess>(self).StreamAccess::peek(); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_WriteSwigExplicitStreamAccess(void* self, uint32_t size,
-                                                                            const void* buffer) {
+                                                                            const void* buffer) noexcept {
   return tw::call<tw::FixedText>(
       [&] { return tw::size_out(tw::shared_self<StreamAccess>(self).StreamAccess::write(size, buffer)); });
 }
 
-TW_EXPORT void CSharp_Tamrel_StreamAccess_FlushSwigExplicitStreamAccess(void* self) {
+TW_EXPORT void CSharp_Tamrel_StreamAccess_FlushSwigExplicitStreamAccess(void* self) noexcept {
   tw::call<tw::Standard>([&] { tw::shared_self<StreamAccess>(self).StreamAccess::flush(); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_TellSwigExplicitStreamAccess(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_TellSwigExplicitStreamAccess(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<StreamAccess>(self).StreamAccess::tell()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_StreamAccess_SeekSwigExplicitStreamAccess(void* self, int64_t offset, int32_t origin) {
+TW_EXPORT void CSharp_Tamrel_StreamAccess_SeekSwigExplicitStreamAccess(void* self, int64_t offset, int32_t origin) noexcept {
   tw::call<tw::FixedText>([&] {
     tw::shared_self<StreamAccess>(self).StreamAccess::seek(offset, static_cast<tamrel::SeekOrigin>(origin));
   });

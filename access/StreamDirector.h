@@ -90,4 +90,7 @@ class SwigDirector_StreamAccess : public tamrel::StreamAccess, public Swig::Dire
   FlushCallback swig_callbackflush;
   TellCallback swig_callbacktell;
   SeekCallback swig_callbackseek;
+  // After the twelve callbacks: the text of this stream's latest resourceId(), written only when
+  // the caller's text differs.
+  mutable std::string c_result_str;
 };

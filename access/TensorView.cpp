@@ -18,45 +18,45 @@ inline TensorView& tensor(void* self) noexcept { return tw::shared_self<TensorVi
 
 }  // namespace
 
-TW_EXPORT void CSharp_Tamrel_delete_TensorView(void* self) { tw::destroy_shared<TensorView>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_TensorView(void* self) noexcept { tw::destroy_shared<TensorView>(self); }
 
-TW_EXPORT void* CSharp_Tamrel_TensorView_SWIGSmartPtrUpcast(void* self) { return tw::upcast<View, TensorView>(self); }
+TW_EXPORT void* CSharp_Tamrel_TensorView_SWIGSmartPtrUpcast(void* self) noexcept { return tw::upcast<View, TensorView>(self); }
 
-TW_EXPORT void* CSharp_Tamrel_TensorView_GetCapabilities(void* self) {
+TW_EXPORT void* CSharp_Tamrel_TensorView_GetCapabilities(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(tensor(self).capabilities()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_TensorView_Support(void* self, void* flags) {
+TW_EXPORT uint32_t CSharp_Tamrel_TensorView_Support(void* self, void* flags) noexcept {
   return capability::support<TensorView, tamrel::TensorCapabilitySet>(self, flags, "tamrel::TensorCapabilitySet");
 }
 
-TW_EXPORT void* CSharp_Tamrel_TensorView_GetShape(void* self) {
+TW_EXPORT void* CSharp_Tamrel_TensorView_GetShape(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(VectorXu64(tensor(self).shape())); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_TensorView_GetDimensionCount(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_TensorView_GetDimensionCount(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(tensor(self).dimensionCount()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_TensorView_GetDtype(void* self) {
+TW_EXPORT void* CSharp_Tamrel_TensorView_GetDtype(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(tensor(self).dtype()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_TensorView_ToString(void* self) {
+TW_EXPORT void* CSharp_Tamrel_TensorView_ToString(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(tensor(self).toString()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_TensorView_Read(void* self, void* region, void* destination) {
+TW_EXPORT void CSharp_Tamrel_TensorView_Read(void* self, void* region, void* destination) noexcept {
   tw::call<tw::PerTypeFixedText>(
       [&] { tensor(self).read(tw::cref<RegionXu64>(region, "tamrel::RegionXu64"), destination); });
 }
 
-TW_EXPORT void CSharp_Tamrel_TensorView_Write(void* self, void* region, const void* source) {
+TW_EXPORT void CSharp_Tamrel_TensorView_Write(void* self, void* region, const void* source) noexcept {
   tw::call<tw::PerTypeFixedText>(
       [&] { tensor(self).write(tw::cref<RegionXu64>(region, "tamrel::RegionXu64"), source); });
 }
 
-TW_EXPORT void CSharp_Tamrel_TensorView_Reshape(void* self, void* shape, void* type) {
+TW_EXPORT void CSharp_Tamrel_TensorView_Reshape(void* self, void* shape, void* type) noexcept {
   tw::call<tw::Standard>([&] {
     const VectorXu64& extents = tw::cref<VectorXu64>(shape, "tamrel::VectorXu64");
     tensor(self).reshape(extents, tw::val<DataType>(type, "tamrel::DataType"));
@@ -65,13 +65,13 @@ TW_EXPORT void CSharp_Tamrel_TensorView_Reshape(void* self, void* shape, void* t
 
 // ---- TensorViewProvider (the library's type test and cast cannot throw) -----------------------
 
-TW_EXPORT void CSharp_Tamrel_delete_TensorViewProvider(void* self) { tw::destroy<TensorViewProvider>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_TensorViewProvider(void* self) noexcept { tw::destroy<TensorViewProvider>(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_TensorViewProvider_IsTensor(void* view) {
+TW_EXPORT uint32_t CSharp_Tamrel_TensorViewProvider_IsTensor(void* view) noexcept {
   return tw::flag(TensorViewProvider::isTensor(tw::nullable<View>(view)));
 }
 
 // The guard is for the holder's allocation.
-TW_EXPORT void* CSharp_Tamrel_TensorViewProvider_ToTensor(void* view) {
+TW_EXPORT void* CSharp_Tamrel_TensorViewProvider_ToTensor(void* view) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(TensorViewProvider::toTensor(tw::nullable<View>(view))); });
 }

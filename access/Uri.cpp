@@ -7,17 +7,17 @@
 
 using tamrel::Uri;
 
-TW_EXPORT void* CSharp_Tamrel_new_Uri__SWIG_0(const char* text) {
+TW_EXPORT void* CSharp_Tamrel_new_Uri__SWIG_0(const char* text) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(Uri(tw::str(text))); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_Uri__SWIG_1(void* other) {
+TW_EXPORT void* CSharp_Tamrel_new_Uri__SWIG_1(void* other) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(Uri(tw::cref<Uri>(other, "tamrel::Uri"))); });
 }
 
 // The string parts, each a library call returning its text by value.
 #define TW_URI_TEXT(EXPORT, MEMBER)                                                        \
-  TW_EXPORT void* CSharp_Tamrel_Uri_##EXPORT(void* self) {                                 \
+  TW_EXPORT void* CSharp_Tamrel_Uri_##EXPORT(void* self) noexcept {                        \
     return tw::call<tw::Standard>([&] { return tw::string(tw::self<Uri>(self).MEMBER()); }); \
   }
 TW_URI_TEXT(Scheme, scheme)
@@ -30,8 +30,8 @@ TW_URI_TEXT(PathAndQuery, pathAndQuery)
 TW_URI_TEXT(ToString, toString)
 #undef TW_URI_TEXT
 
-TW_EXPORT uint16_t CSharp_Tamrel_Uri_Port(void* self) {
+TW_EXPORT uint16_t CSharp_Tamrel_Uri_Port(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::self<Uri>(self).port(); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_Uri(void* self) { tw::destroy<Uri>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_Uri(void* self) noexcept { tw::destroy<Uri>(self); }

@@ -40,12 +40,12 @@ const RegionXu64& region(void* handle) { return tw::cref<RegionXu64>(handle, "ta
 
 }  // namespace
 
-TW_EXPORT void CSharp_Tamrel_delete_ImageViewFactory(void* self) { tw::destroy<ImageViewFactory>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_ImageViewFactory(void* self) noexcept { tw::destroy<ImageViewFactory>(self); }
 
 // ---- From a shape and a data type --------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_0(void* shape, void* type, void* properties,
-                                                                void* metadata) {
+                                                                void* metadata) noexcept {
   return made<tw::FixedText>([&] {
     const VectorXu64& s = shape_of(shape);
     const DataType t = type_of(type);
@@ -53,7 +53,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_0(void* shape, voi
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_1(void* shape, void* type) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_1(void* shape, void* type) noexcept {
   return made<tw::FixedText>([&] {
     const VectorXu64& s = shape_of(shape);
     return F::allocate(s, type_of(type));
@@ -61,7 +61,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_1(void* shape, voi
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_0(const char* path, void* shape, void* type,
-                                                                    void* properties, void* metadata) {
+                                                                    void* properties, void* metadata) noexcept {
   return made<tw::FixedText>([&] {
     const std::string p = tw::str(path);
     const VectorXu64& s = shape_of(shape);
@@ -70,7 +70,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_0(const char* 
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_1(const char* path, void* shape, void* type) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_1(const char* path, void* shape, void* type) noexcept {
   return made<tw::FixedText>([&] {
     const std::string p = tw::str(path);
     const VectorXu64& s = shape_of(shape);
@@ -79,7 +79,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_1(const char* 
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_2(void* shape, void* type, void* properties,
-                                                                    void* metadata) {
+                                                                    void* metadata) noexcept {
   return made<tw::FixedText>([&] {
     const VectorXu64& s = shape_of(shape);
     const DataType t = type_of(type);
@@ -87,7 +87,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_2(void* shape,
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_3(void* shape, void* type) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_3(void* shape, void* type) noexcept {
   return made<tw::FixedText>([&] {
     const VectorXu64& s = shape_of(shape);
     return F::createOnDisk(s, type_of(type));
@@ -95,7 +95,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_3(void* shape,
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Uniform__SWIG_0(void* shape, void* type, void* value,
-                                                               void* properties, void* metadata) {
+                                                               void* properties, void* metadata) noexcept {
   return made<tw::FixedText>([&] {
     const VectorXu64& s = shape_of(shape);
     const DataType t = type_of(type);
@@ -103,7 +103,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Uniform__SWIG_0(void* shape, void
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Uniform__SWIG_1(void* shape, void* type, void* value) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Uniform__SWIG_1(void* shape, void* type, void* value) noexcept {
   return made<tw::FixedText>([&] {
     const VectorXu64& s = shape_of(shape);
     return F::uniform(s, type_of(type), value);
@@ -112,7 +112,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Uniform__SWIG_1(void* shape, void
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromBuffer__SWIG_0(void* shape, void* type, void* buffer,
                                                                   uint32_t bufferSize, void* properties,
-                                                                  void* metadata) {
+                                                                  void* metadata) noexcept {
   return made<tw::FixedText>([&] {
     const VectorXu64& s = shape_of(shape);
     const DataType t = type_of(type);
@@ -121,7 +121,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromBuffer__SWIG_0(void* shape, v
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromBuffer__SWIG_1(void* shape, void* type, void* buffer,
-                                                                  uint32_t bufferSize) {
+                                                                  uint32_t bufferSize) noexcept {
   return made<tw::FixedText>([&] {
     const VectorXu64& s = shape_of(shape);
     return F::fromBuffer(s, type_of(type), buffer, bufferSize);
@@ -132,7 +132,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromBuffer__SWIG_1(void* shape, v
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_0(void* access, int32_t layout, void* shape,
                                                                         void* type, void* properties,
-                                                                        void* metadata) {
+                                                                        void* metadata) noexcept {
   return made<tw::FixedText>([&] {
     std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
     const VectorXu64& s = shape_of(shape);
@@ -143,7 +143,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_0(void* ac
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_1(void* access, int32_t layout, void* shape,
-                                                                        void* type) {
+                                                                        void* type) noexcept {
   return made<tw::FixedText>([&] {
     std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
     const VectorXu64& s = shape_of(shape);
@@ -153,7 +153,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_1(void* ac
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_2(void* access, void* shape, void* type,
-                                                                        void* properties, void* metadata) {
+                                                                        void* properties, void* metadata) noexcept {
   return made<tw::FixedText>([&] {
     std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
     const VectorXu64& s = shape_of(shape);
@@ -162,7 +162,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_2(void* ac
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_3(void* access, void* shape, void* type) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_3(void* access, void* shape, void* type) noexcept {
   return made<tw::FixedText>([&] {
     std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
     const VectorXu64& s = shape_of(shape);
@@ -171,14 +171,14 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_3(void* ac
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromImageView(void* image, void* properties, void* metadata) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromImageView(void* image, void* properties, void* metadata) noexcept {
   return made<tw::FixedText>([&] {
     return F::fromImageView(tw::nullable<ImageView>(image), const_props(properties),
                             const_meta(metadata));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromTensor__SWIG_0(void* tensor, void* axes) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromTensor__SWIG_0(void* tensor, void* axes) noexcept {
   return made<tw::PerTypeFixedText>([&] {
     std::shared_ptr<TensorView> t = tw::nullable<TensorView>(tensor);
     const ImageType a = tw::val<ImageType>(axes, "tamrel::AxesInterpretation");
@@ -186,21 +186,21 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromTensor__SWIG_0(void* tensor, 
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromTensor__SWIG_1(void* tensor) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromTensor__SWIG_1(void* tensor) noexcept {
   return made<tw::PerTypeFixedText>([&] { return F::fromTensor(tw::nullable<TensorView>(tensor)); });
 }
 
 // ---- Copies ------------------------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CopyInMemory(void* image) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CopyInMemory(void* image) noexcept {
   return made<tw::FixedText>([&] { return F::copyInMemory(tw::nullable<ImageView>(image)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CopyOnDisk__SWIG_0(void* image) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CopyOnDisk__SWIG_0(void* image) noexcept {
   return made<tw::FixedText>([&] { return F::copyOnDisk(tw::nullable<ImageView>(image)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CopyOnDisk__SWIG_1(void* image, const char* path) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CopyOnDisk__SWIG_1(void* image, const char* path) noexcept {
   return made<tw::FixedText>([&] {
     std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
     const std::string p = tw::str(path);
@@ -210,7 +210,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CopyOnDisk__SWIG_1(void* image, c
 
 // ---- Transforms of an image --------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AdaptDynamicRange(void* image, void* type, void* from, void* to) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AdaptDynamicRange(void* image, void* type, void* from, void* to) noexcept {
   return made<tw::FixedText>([&] {
     std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
     const DataType t = type_of(type);
@@ -220,7 +220,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AdaptDynamicRange(void* image, vo
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AdaptDataType(void* image, void* type) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AdaptDataType(void* image, void* type) noexcept {
   return made<tw::FixedText>([&] {
     std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
     const DataType t = type_of(type);
@@ -228,11 +228,11 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AdaptDataType(void* image, void* 
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_ExtractChannel(void* image, uint32_t channel) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_ExtractChannel(void* image, uint32_t channel) noexcept {
   return made<tw::FixedText>([&] { return F::extractChannel(tw::nullable<ImageView>(image), channel); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_ExtractRegion(void* image, void* area) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_ExtractRegion(void* image, void* area) noexcept {
   return made<tw::FixedText>([&] {
     std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
     const RegionXu64& r = region(area);
@@ -240,7 +240,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_ExtractRegion(void* image, void* 
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_ExtractAdjustedRegion(void* image, void* area) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_ExtractAdjustedRegion(void* image, void* area) noexcept {
   return made<tw::FixedText>([&] {
     std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
     const RegionXu64& r = region(area);
@@ -248,7 +248,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_ExtractAdjustedRegion(void* image
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Reinterpret(void* image, void* type) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Reinterpret(void* image, void* type) noexcept {
   return made<tw::FixedText>([&] {
     std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
     const ImageType t = tw::val<ImageType>(type, "tamrel::ImageType");
@@ -258,31 +258,31 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Reinterpret(void* image, void* ty
 
 // The dimension array is the caller's, passed on unread.
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_ReinterpretAxes(void* image, const int32_t* dimensions,
-                                                               uint32_t count) {
+                                                               uint32_t count) noexcept {
   return made<tw::FixedText>([&] {
     return F::reinterpretAxes(tw::nullable<ImageView>(image), reinterpret_cast<const ImageDimension*>(dimensions),
                               count);
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_SubSample(void* image, uint32_t factor) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_SubSample(void* image, uint32_t factor) noexcept {
   return made<tw::FixedText>([&] { return F::subSample(tw::nullable<ImageView>(image), factor); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Flip__SWIG_0(void* image, int32_t dimension) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Flip__SWIG_0(void* image, int32_t dimension) noexcept {
   return made<tw::FixedText>(
       [&] { return F::flip(tw::nullable<ImageView>(image), static_cast<ImageDimension>(dimension)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Flip__SWIG_1(void* image, uint32_t axis) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Flip__SWIG_1(void* image, uint32_t axis) noexcept {
   return made<tw::FixedText>([&] { return F::flip(tw::nullable<ImageView>(image), size_t(axis)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_MakeThreadSafe(void* image) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_MakeThreadSafe(void* image) noexcept {
   return made<tw::Standard>([&] { return F::makeThreadSafe(tw::nullable<ImageView>(image)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AttachLut(void* image, void* table) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AttachLut(void* image, void* table) noexcept {
   return made<tw::Standard>([&] {
     std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
     const LookUpTable& t = tw::cref<LookUpTable>(table, "tamrel::LookUpTable");
@@ -290,39 +290,39 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AttachLut(void* image, void* tabl
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AssembleChannels(void* image) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AssembleChannels(void* image) noexcept {
   return made<tw::FixedText>([&] { return F::assembleChannels(tw::nullable<ImageView>(image)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_DisassembleChannels(void* image) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_DisassembleChannels(void* image) noexcept {
   return made<tw::Standard>([&] { return F::disassembleChannels(tw::nullable<ImageView>(image)); });
 }
 
 // ---- From a multi-image view -------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Stack__SWIG_0(void* frames, int32_t dimension) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Stack__SWIG_0(void* frames, int32_t dimension) noexcept {
   return made<tw::FixedText>(
       [&] { return F::stack(tw::nullable<MultiImageView>(frames), static_cast<ImageDimension>(dimension)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Stack__SWIG_1(void* frames) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Stack__SWIG_1(void* frames) noexcept {
   return made<tw::FixedText>([&] { return F::stack(tw::nullable<MultiImageView>(frames)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Stack__SWIG_2(void* frames, int32_t dimension, uint32_t position) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Stack__SWIG_2(void* frames, int32_t dimension, uint32_t position) noexcept {
   return made<tw::FixedText>([&] {
     return F::stack(tw::nullable<MultiImageView>(frames), static_cast<ImageDimension>(dimension), size_t(position));
   });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Interlace__SWIG_0(void* frames, int32_t interpretation,
-                                                                 uint32_t alpha) {
+                                                                 uint32_t alpha) noexcept {
   return made<tw::FixedText>([&] {
     return F::interlace(tw::nullable<MultiImageView>(frames), static_cast<ImageInterpretation>(interpretation),
                         tw::truth(alpha));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Interlace__SWIG_1(void* frames) {
+TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Interlace__SWIG_1(void* frames) noexcept {
   return made<tw::FixedText>([&] { return F::interlace(tw::nullable<MultiImageView>(frames)); });
 }

@@ -27,15 +27,15 @@ using namespace tw::factory;
 
 // ---- MultiImageViewFactory ---------------------------------------------------------------------
 
-TW_EXPORT void CSharp_Tamrel_delete_MultiImageViewFactory(void* self) { tw::destroy<MultiImageViewFactory>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_MultiImageViewFactory(void* self) noexcept { tw::destroy<MultiImageViewFactory>(self); }
 
-TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_Create() {
+TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_Create() noexcept {
   return made<tw::FixedText>([] { return MultiImageViewFactory::create(); });
 }
 
 // The handle's own shared pointer is the array; a shared handle holds one, so count is 0 or 1.
 // Without a handle the library gets one empty pointer, never a null address.
-TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_CreateFromList(void* frames, uint32_t count) {
+TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_CreateFromList(void* frames, uint32_t count) noexcept {
   return made<tw::Standard>([&] {
     const std::shared_ptr<ImageView> none;
     const std::shared_ptr<ImageView>* first = frames ? &tw::holder<ImageView>(frames) : &none;
@@ -43,31 +43,31 @@ TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_CreateFromList(void* frames,
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_Unstack__SWIG_0(void* image, uint32_t axis) {
+TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_Unstack__SWIG_0(void* image, uint32_t axis) noexcept {
   return made<tw::FixedText>([&] { return MultiImageViewFactory::unstack(tw::nullable<ImageView>(image), size_t(axis)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_Unstack__SWIG_1(void* image, int32_t dimension) {
+TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_Unstack__SWIG_1(void* image, int32_t dimension) noexcept {
   return made<tw::FixedText>([&] {
     return MultiImageViewFactory::unstack(tw::nullable<ImageView>(image), static_cast<ImageDimension>(dimension));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_Deinterlace(void* image) {
+TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_Deinterlace(void* image) noexcept {
   return made<tw::FixedText>([&] { return MultiImageViewFactory::deinterlace(tw::nullable<ImageView>(image)); });
 }
 
 // ---- DataFrameViewFactory ----------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_new_DataFrameViewFactory() {
+TW_EXPORT void* CSharp_Tamrel_new_DataFrameViewFactory() noexcept {
   return tw::call<tw::Standard>([] { return tw::value(DataFrameViewFactory()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_DataFrameViewFactory(void* self) { tw::destroy<DataFrameViewFactory>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_DataFrameViewFactory(void* self) noexcept { tw::destroy<DataFrameViewFactory>(self); }
 
 // shape[0] names (a null entry is the empty name) and shape[0] data-type identifiers.
 TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_Allocate__SWIG_0(void* shape, const char* const* names,
-                                                                    const uint64_t* types) {
+                                                                    const uint64_t* types) noexcept {
   return made<tw::Standard>([&] {
     const Vector2u64& s = tw::cref<Vector2u64>(shape, "tamrel::Vector2u64");
     const size_t columns = static_cast<size_t>(s.at(0));
@@ -77,11 +77,11 @@ TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_Allocate__SWIG_0(void* shape,
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_Allocate__SWIG_1() {
+TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_Allocate__SWIG_1() noexcept {
   return made<tw::Standard>([] { return DataFrameViewFactory::allocate(); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_ConcatenateRows(void* first, void* second) {
+TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_ConcatenateRows(void* first, void* second) noexcept {
   return made<tw::Standard>([&] {
     std::shared_ptr<DataFrameView> a = tw::nullable<DataFrameView>(first);
     std::shared_ptr<DataFrameView> b = tw::nullable<DataFrameView>(second);
@@ -90,7 +90,7 @@ TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_ConcatenateRows(void* first, 
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_FromTensorInternal(void* tensor, const char* const* names,
-                                                                      uint32_t count) {
+                                                                      uint32_t count) noexcept {
   return made<tw::Standard>([&] {
     std::shared_ptr<TensorView> t = tw::nullable<TensorView>(tensor);
     const std::vector<std::string> n = tw::strings(names, count);
@@ -100,9 +100,9 @@ TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_FromTensorInternal(void* tens
 
 // ---- TensorViewFactory -------------------------------------------------------------------------
 
-TW_EXPORT void CSharp_Tamrel_delete_TensorViewFactory(void* self) { tw::destroy<TensorViewFactory>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_TensorViewFactory(void* self) noexcept { tw::destroy<TensorViewFactory>(self); }
 
-TW_EXPORT void* CSharp_Tamrel_TensorViewFactory_Allocate(void* shape, void* type) {
+TW_EXPORT void* CSharp_Tamrel_TensorViewFactory_Allocate(void* shape, void* type) noexcept {
   return made<tw::Standard>([&] {
     const VectorXu64& s = shape_of(shape);
     return TensorViewFactory::allocate(s, type_of(type));
@@ -110,14 +110,14 @@ TW_EXPORT void* CSharp_Tamrel_TensorViewFactory_Allocate(void* shape, void* type
 }
 
 // The library takes the image and the frame by const reference: the caller's holder itself.
-TW_EXPORT void* CSharp_Tamrel_TensorViewFactory_FromImage(void* image) {
+TW_EXPORT void* CSharp_Tamrel_TensorViewFactory_FromImage(void* image) noexcept {
   return made<tw::PerTypeFixedText>([&] {
     const std::shared_ptr<ImageView> none;
     return TensorViewFactory::fromImage(image ? tw::holder<ImageView>(image) : none);
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_TensorViewFactory_FromDataFrame(void* frame) {
+TW_EXPORT void* CSharp_Tamrel_TensorViewFactory_FromDataFrame(void* frame) noexcept {
   return made<tw::PerTypeFixedText>([&] {
     const std::shared_ptr<DataFrameView> none;
     return TensorViewFactory::fromDataFrame(frame ? tw::holder<DataFrameView>(frame) : none);

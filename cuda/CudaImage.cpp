@@ -40,47 +40,47 @@ void* from_image(void* image, Library library) noexcept {
 
 }  // namespace
 
-TW_EXPORT uint32_t CSharp_Tamrel_Cuda_CudaExtensionProvider_IsCudaImage(void* image) {
+TW_EXPORT uint32_t CSharp_Tamrel_Cuda_CudaExtensionProvider_IsCudaImage(void* image) noexcept {
   return tw::call<tw::Standard>(
       [&] { return tw::flag(CudaExtensionProvider::isCudaImage(tw::nullable<ImageView>(image))); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_Cuda_CudaImageFactory_Allocate__SWIG_0(void* shape, void* type) {
+TW_EXPORT void* CSharp_Tamrel_Cuda_CudaImageFactory_Allocate__SWIG_0(void* shape, void* type) noexcept {
   return allocated<tw::FixedText>(shape, type,
                                   [](const VectorXu64& s, DataType t) { return CudaImageFactory::allocate(s, t); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_Cuda_CudaImageFactory_Allocate__SWIG_1(void* shape, void* type, void* properties,
-                                                                     void* metadata) {
+                                                                     void* metadata) noexcept {
   return allocated<tw::FixedText>(shape, type, [&](const VectorXu64& s, DataType t) {
     return CudaImageFactory::allocate(s, t, tw::nullable<ImageProperties>(properties),
                                       tw::nullable<MetadataNode>(metadata));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_Cuda_CudaImageFactory_AllocateCoalesced__SWIG_0(void* shape, void* type) {
+TW_EXPORT void* CSharp_Tamrel_Cuda_CudaImageFactory_AllocateCoalesced__SWIG_0(void* shape, void* type) noexcept {
   return allocated<tw::Standard>(
       shape, type, [](const VectorXu64& s, DataType t) { return CudaImageFactory::allocateCoalesced(s, t); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_Cuda_CudaImageFactory_AllocateCoalesced__SWIG_1(void* shape, void* type,
-                                                                              void* properties, void* metadata) {
+                                                                              void* properties, void* metadata) noexcept {
   return allocated<tw::Standard>(shape, type, [&](const VectorXu64& s, DataType t) {
     return CudaImageFactory::allocateCoalesced(s, t, tw::nullable<ImageProperties>(properties),
                                                tw::nullable<MetadataNode>(metadata));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_Cuda_CudaImageFactory_CopyInCudaMemory(void* image) {
+TW_EXPORT void* CSharp_Tamrel_Cuda_CudaImageFactory_CopyInCudaMemory(void* image) noexcept {
   return from_image<tw::FixedText>(image, &CudaImageFactory::copyInCudaMemory);
 }
 
-TW_EXPORT void* CSharp_Tamrel_Cuda_CudaImageFactory_AdaptToCuda(void* image) {
+TW_EXPORT void* CSharp_Tamrel_Cuda_CudaImageFactory_AdaptToCuda(void* image) noexcept {
   return from_image<tw::Standard>(image, &CudaImageFactory::adaptToCuda);
 }
 
-TW_EXPORT void CSharp_Tamrel_Cuda_delete_CudaImageFactory(void* self) { tw::destroy<CudaImageFactory>(self); }
+TW_EXPORT void CSharp_Tamrel_Cuda_delete_CudaImageFactory(void* self) noexcept { tw::destroy<CudaImageFactory>(self); }
 
-TW_EXPORT void CSharp_Tamrel_Cuda_delete_CudaExtensionProvider(void* self) {
+TW_EXPORT void CSharp_Tamrel_Cuda_delete_CudaExtensionProvider(void* self) noexcept {
   tw::destroy<CudaExtensionProvider>(self);
 }

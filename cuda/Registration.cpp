@@ -4,4 +4,4 @@
 
 TW_DEFINE_EXCEPTION_REGISTRATION(tamrel_cuda)
 
-TW_EXPORT void SWIGRegisterStringCallback_tamrel_cuda(tw::StringCallback) {}
+TW_EXPORT void SWIGRegisterStringCallback_tamrel_cuda(tw::StringCallback) noexcept {}

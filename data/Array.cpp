@@ -54,31 +54,31 @@ struct ArrayExports {
 
 // The eleven exports of one alias; TEXT names the type in null-check messages.
 #define TW_ARRAY(ALIAS, T, TEXT)                                                                           \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0(void* shape) {                                       \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0(void* shape) noexcept {                              \
     return ArrayExports<T>::fromShape(shape);                                                              \
   }                                                                                                        \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* indexer) {                                     \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* indexer) noexcept {                            \
     return ArrayExports<T>::fromIndexer(indexer);                                                          \
   }                                                                                                        \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* other) {                                       \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* other) noexcept {                              \
     return ArrayExports<T>::copy(other, TEXT);                                                             \
   }                                                                                                        \
-  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) { tw::destroy<tamrel::ArrayX<T>>(self); }        \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_DimensionCount(void* self) {                                  \
+  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) noexcept { tw::destroy<tamrel::ArrayX<T>>(self); }        \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_DimensionCount(void* self) noexcept {                         \
     return ArrayExports<T>::dimensionCount(self);                                                          \
   }                                                                                                        \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Shape(void* self) { return ArrayExports<T>::shape(self); }       \
-  TW_EXPORT T CSharp_Tamrel_##ALIAS##_At(void* self, void* index) {                                        \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Shape(void* self) noexcept { return ArrayExports<T>::shape(self); }       \
+  TW_EXPORT T CSharp_Tamrel_##ALIAS##_At(void* self, void* index) noexcept {                               \
     return ArrayExports<T>::at(self, index);                                                               \
   }                                                                                                        \
-  TW_EXPORT void CSharp_Tamrel_##ALIAS##_SetAt(void* self, void* index, T value) {                         \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_SetAt(void* self, void* index, T value) noexcept {                \
     ArrayExports<T>::setAt(self, index, value);                                                            \
   }                                                                                                        \
-  TW_EXPORT void CSharp_Tamrel_##ALIAS##_Reshape(void* self, void* shape) {                                \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_Reshape(void* self, void* shape) noexcept {                       \
     ArrayExports<T>::reshape(self, shape);                                                                 \
   }                                                                                                        \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) { return ArrayExports<T>::toString(self); } \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* a, void* b) {                             \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) noexcept { return ArrayExports<T>::toString(self); } \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* a, void* b) noexcept {                    \
     return ArrayExports<T>::equal(a, b, TEXT);                                                             \
   }
 

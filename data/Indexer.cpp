@@ -23,11 +23,11 @@ void* make(const A&... args) {
 
 }  // namespace
 
-TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_0() {
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_0() noexcept {
   return tw::call<tw::Standard>([] { return make(); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_1(void* shape, void* stride, void* layout) {
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_1(void* shape, void* stride, void* layout) noexcept {
   return tw::call<tw::Standard>([&] {
     const auto& a = vec(shape);
     const auto& b = vec(stride);
@@ -35,43 +35,43 @@ TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_1(void* shape, void* stride, voi
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_2(void* shape, void* stride, int32_t memoryLayout) {
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_2(void* shape, void* stride, int32_t memoryLayout) noexcept {
   return tw::call<tw::Standard>([&] {
     const auto& a = vec(shape);
     return make(a, vec(stride), memory(memoryLayout));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_3(void* shape, void* stride) {
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_3(void* shape, void* stride) noexcept {
   return tw::call<tw::Standard>([&] {
     const auto& a = vec(shape);
     return make(a, vec(stride));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_4(void* shape, int32_t memoryLayout) {
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_4(void* shape, int32_t memoryLayout) noexcept {
   return tw::call<tw::Standard>([&] { return make(vec(shape), memory(memoryLayout)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_5(void* shape) {
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_5(void* shape) noexcept {
   return tw::call<tw::Standard>([&] { return make(vec(shape)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_6(void* shape, void* type) {
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_6(void* shape, void* type) noexcept {
   return tw::call<tw::Standard>([&] {
     const auto& a = vec(shape);
     return make(a, dtype(type));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_7(void* shape, void* type, int32_t memoryLayout) {
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_7(void* shape, void* type, int32_t memoryLayout) noexcept {
   return tw::call<tw::Standard>([&] {
     const auto& a = vec(shape);
     return make(a, dtype(type), memory(memoryLayout));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_8(void* shape, void* type, void* stride) {
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_8(void* shape, void* type, void* stride) noexcept {
   return tw::call<tw::Standard>([&] {
     const auto& a = vec(shape);
     const DataType t = dtype(type);
@@ -79,7 +79,7 @@ TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_8(void* shape, void* type, void*
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_9(void* shape, void* type, void* stride, void* layout) {
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_9(void* shape, void* type, void* stride, void* layout) noexcept {
   return tw::call<tw::Standard>([&] {
     const auto& a = vec(shape);
     const DataType t = dtype(type);
@@ -88,23 +88,23 @@ TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_9(void* shape, void* type, void*
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_10(void* other) {
+TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_10(void* other) noexcept {
   return tw::call<tw::Standard>([&] { return make(tw::cref<Indexer>(other, "tamrel::Indexer")); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_Indexer(void* self) { tw::destroy<Indexer>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_Indexer(void* self) noexcept { tw::destroy<Indexer>(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_Indexer_DimensionCount(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_Indexer_DimensionCount(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<Indexer>(self).dimensionCount()); });
 }
 
 // The whole-vector getters copy the indexer's vector into a new handle; the per-dimension ones
 // return one entry.
 #define TW_INDEXER_VECTOR(NAME, MEMBER)                                                          \
-  TW_EXPORT void* CSharp_Tamrel_Indexer_##NAME##__SWIG_0(void* self) {                          \
+  TW_EXPORT void* CSharp_Tamrel_Indexer_##NAME##__SWIG_0(void* self) noexcept {                 \
     return tw::call<tw::Standard>([&] { return tw::value(tw::self<Indexer>(self).MEMBER()); }); \
   }                                                                                              \
-  TW_EXPORT uint32_t CSharp_Tamrel_Indexer_##NAME##__SWIG_1(void* self, uint32_t dimension) {   \
+  TW_EXPORT uint32_t CSharp_Tamrel_Indexer_##NAME##__SWIG_1(void* self, uint32_t dimension) noexcept {   \
     return tw::call<tw::Standard>(                                                               \
         [&] { return tw::size_out(tw::self<Indexer>(self).MEMBER(size_t(dimension))); });       \
   }
@@ -114,26 +114,26 @@ TW_INDEXER_VECTOR(ByteStride, byteStride)
 TW_INDEXER_VECTOR(Layout, layout)
 #undef TW_INDEXER_VECTOR
 
-TW_EXPORT void* CSharp_Tamrel_Indexer_Dtype(void* self) {
+TW_EXPORT void* CSharp_Tamrel_Indexer_Dtype(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(tw::self<Indexer>(self).dtype()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_Indexer_ElementCount(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_Indexer_ElementCount(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<Indexer>(self).elementCount()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_Indexer_ByteCount(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_Indexer_ByteCount(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<Indexer>(self).byteCount()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_Indexer_Offset(void* self, void* index) {
+TW_EXPORT uint32_t CSharp_Tamrel_Indexer_Offset(void* self, void* index) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<Indexer>(self).offset(vec(index))); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_Indexer_ByteOffset(void* self, void* index) {
+TW_EXPORT uint32_t CSharp_Tamrel_Indexer_ByteOffset(void* self, void* index) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<Indexer>(self).byteOffset(vec(index))); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_Indexer_IsContinuous(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_Indexer_IsContinuous(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::flag(tw::self<Indexer>(self).isContinuous()); });
 }

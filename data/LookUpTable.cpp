@@ -9,36 +9,36 @@
 using tamrel::DataType;
 using tamrel::LookUpTable;
 
-TW_EXPORT void* CSharp_Tamrel_new_LookUpTable__SWIG_0() {
+TW_EXPORT void* CSharp_Tamrel_new_LookUpTable__SWIG_0() noexcept {
   return tw::call<tw::Standard>([] { return tw::value(LookUpTable()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_LookUpTable__SWIG_1(void* dtype, uint32_t count) {
+TW_EXPORT void* CSharp_Tamrel_new_LookUpTable__SWIG_1(void* dtype, uint32_t count) noexcept {
   return tw::call<tw::Standard>(
       [&] { return static_cast<void*>(new LookUpTable(tw::val<DataType>(dtype, "tamrel::DataType"), count)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_LookUpTable__SWIG_2(void* other) {
+TW_EXPORT void* CSharp_Tamrel_new_LookUpTable__SWIG_2(void* other) noexcept {
   return tw::call<tw::Standard>(
       [&] { return static_cast<void*>(new LookUpTable(tw::cref<LookUpTable>(other, "tamrel::LookUpTable"))); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_LookUpTable(void* self) { tw::destroy<LookUpTable>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_LookUpTable(void* self) noexcept { tw::destroy<LookUpTable>(self); }
 
-TW_EXPORT void* CSharp_Tamrel_LookUpTable_Dtype(void* self) {
+TW_EXPORT void* CSharp_Tamrel_LookUpTable_Dtype(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(tw::self<LookUpTable>(self).dtype()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_LookUpTable_Count(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_LookUpTable_Count(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<LookUpTable>(self).count()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_LookUpTable_Read(void* self, uint32_t first, void* destination, uint32_t count) {
+TW_EXPORT void CSharp_Tamrel_LookUpTable_Read(void* self, uint32_t first, void* destination, uint32_t count) noexcept {
   tw::call<tw::Standard>([&] { tw::self<const LookUpTable>(self).read(first, destination, count); });
 }
 
 // Fills the whole buffer from the caller's bytes; a source shorter than the buffer is refused.
-TW_EXPORT void CSharp_Tamrel_LookUpTable_InitFromBuffer(void* self, const void* source, uint32_t length) {
+TW_EXPORT void CSharp_Tamrel_LookUpTable_InitFromBuffer(void* self, const void* source, uint32_t length) noexcept {
   tw::call<tw::Standard>([&] {
     LookUpTable& table = tw::self<LookUpTable>(self);
     if (uint64_t(length) < uint64_t(table.bufferSize()))

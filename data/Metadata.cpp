@@ -28,95 +28,95 @@ inline MetadataNode& node_of(void* self) { return tw::shared_self<MetadataNode>(
 // ---- nodes ------------------------------------------------------------------------------------
 
 // The node takes the caller's value object itself, one more reference to it.
-TW_EXPORT void* CSharp_Tamrel_new_MetadataNode__SWIG_0(const char* key, void* value) {
+TW_EXPORT void* CSharp_Tamrel_new_MetadataNode__SWIG_0(const char* key, void* value) noexcept {
   return tw::call<tw::Standard>([&] {
     const std::string name = tw::str(key);
     return tw::make_shared_object<MetadataNode>(name, tw::nullable<VariantDataValue>(value));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_MetadataNode__SWIG_1(void* other) {
+TW_EXPORT void* CSharp_Tamrel_new_MetadataNode__SWIG_1(void* other) noexcept {
   return tw::call<tw::Standard>([&] {
     return tw::make_shared_object<MetadataNode>(tw::shared_cref<MetadataNode>(other, "tamrel::MetadataNode"));
   });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_MetadataNode(void* self) { tw::destroy_shared<MetadataNode>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_MetadataNode(void* self) noexcept { tw::destroy_shared<MetadataNode>(self); }
 
-TW_EXPORT void* CSharp_Tamrel_MetadataNode_GetKey(void* self) {
+TW_EXPORT void* CSharp_Tamrel_MetadataNode_GetKey(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(node_of(self).key()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_MetadataNode_GetValue(void* self) {
+TW_EXPORT void* CSharp_Tamrel_MetadataNode_GetValue(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(node_of(self).value()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_MetadataNode_GetChildCount(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_MetadataNode_GetChildCount(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(node_of(self).childCount()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_MetadataNode_HasChild(void* self, const char* name) {
+TW_EXPORT uint32_t CSharp_Tamrel_MetadataNode_HasChild(void* self, const char* name) noexcept {
   return tw::call<tw::Standard>([&] { return tw::flag(node_of(self).hasChild(tw::str(name))); });
 }
 
 // Any library error of the look-up is reported with the fixed text.
-TW_EXPORT void* CSharp_Tamrel_MetadataNode_Child__SWIG_0(void* self, const char* name) {
+TW_EXPORT void* CSharp_Tamrel_MetadataNode_Child__SWIG_0(void* self, const char* name) noexcept {
   return tw::call<tw::FixedText>([&] { return node_handle(node_of(self).child(tw::str(name))); });
 }
 
-TW_EXPORT void CSharp_Tamrel_MetadataNode_AddChild(void* self, void* child) {
+TW_EXPORT void CSharp_Tamrel_MetadataNode_AddChild(void* self, void* child) noexcept {
   tw::call<tw::Standard>([&] { node_of(self).addChild(tw::nullable<MetadataNode>(child)); });
 }
 
-TW_EXPORT void CSharp_Tamrel_MetadataNode_RemoveChild(void* self, const char* name) {
+TW_EXPORT void CSharp_Tamrel_MetadataNode_RemoveChild(void* self, const char* name) noexcept {
   tw::call<tw::Standard>([&] { node_of(self).removeChild(tw::str(name)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_MetadataNode_Begin__SWIG_0(void* self) {
+TW_EXPORT void* CSharp_Tamrel_MetadataNode_Begin__SWIG_0(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(node_of(self).begin()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_MetadataNode_End__SWIG_0(void* self) {
+TW_EXPORT void* CSharp_Tamrel_MetadataNode_End__SWIG_0(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(node_of(self).end()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_MetadataNode_ToString(void* self) {
+TW_EXPORT void* CSharp_Tamrel_MetadataNode_ToString(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(node_of(self).toString()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_MetadataNode_PrettyPrint(void* self, void* options) {
+TW_EXPORT void* CSharp_Tamrel_MetadataNode_PrettyPrint(void* self, void* options) noexcept {
   return tw::call<tw::Standard>([&] {
     return tw::string(node_of(self).prettyPrint(tw::cref<tamrel::PrettyPrintOptions>(options, "PrettyPrintOptions")));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_MetadataNode_Clone(void* self) {
+TW_EXPORT void* CSharp_Tamrel_MetadataNode_Clone(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(node_of(self).clone()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_MetadataNode_DeepClone(void* self) {
+TW_EXPORT void* CSharp_Tamrel_MetadataNode_DeepClone(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(node_of(self).deepClone()); });
 }
 
 // ---- iterators --------------------------------------------------------------------------------
 
-TW_EXPORT uint32_t CSharp_Tamrel_MetadataNodeIterator_Next(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_MetadataNodeIterator_Next(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::flag(tw::self<MetadataNodeIterator>(self).next()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_MetadataNodeIterator_Value(void* self) {
+TW_EXPORT void* CSharp_Tamrel_MetadataNodeIterator_Value(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(tw::self<MetadataNodeIterator>(self).value()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_MetadataNodeIterator___ref__(void* self) {
+TW_EXPORT void* CSharp_Tamrel_MetadataNodeIterator___ref__(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(*tw::self<MetadataNodeIterator>(self)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_MetadataNodeIterator___deref__(void* self) {
+TW_EXPORT void* CSharp_Tamrel_MetadataNodeIterator___deref__(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(tw::self<MetadataNodeIterator>(self).operator->()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_MetadataNodeIterator_InternalEqual(void* left, void* right) {
+TW_EXPORT uint32_t CSharp_Tamrel_MetadataNodeIterator_InternalEqual(void* left, void* right) noexcept {
   return tw::call<tw::Standard>([&] {
     const MetadataNodeIterator& a = tw::ref<MetadataNodeIterator>(left, "tamrel::MetadataNodeIterator");
     const MetadataNodeIterator& b = tw::cref<MetadataNodeIterator>(right, "tamrel::MetadataNodeIterator");
@@ -124,33 +124,33 @@ TW_EXPORT uint32_t CSharp_Tamrel_MetadataNodeIterator_InternalEqual(void* left, 
   });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_MetadataNodeIterator(void* self) { tw::destroy<MetadataNodeIterator>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_MetadataNodeIterator(void* self) noexcept { tw::destroy<MetadataNodeIterator>(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_ConstMetadataNodeIterator_Next(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_ConstMetadataNodeIterator_Next(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::flag(tw::self<ConstMetadataNodeIterator>(self).next()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ConstMetadataNodeIterator_Value(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ConstMetadataNodeIterator_Value(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return node_handle(tw::self<ConstMetadataNodeIterator>(self).value()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ConstMetadataNodeIterator___ref__(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ConstMetadataNodeIterator___ref__(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return node_handle(*tw::self<ConstMetadataNodeIterator>(self)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ConstMetadataNodeIterator___deref__(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ConstMetadataNodeIterator___deref__(void* self) noexcept {
   return tw::call<tw::Standard>(
       [&] { return node_handle(tw::self<ConstMetadataNodeIterator>(self).operator->()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_ConstMetadataNodeIterator(void* self) {
+TW_EXPORT void CSharp_Tamrel_delete_ConstMetadataNodeIterator(void* self) noexcept {
   tw::destroy<ConstMetadataNodeIterator>(self);
 }
 
 // ---- helper and factory -----------------------------------------------------------------------
 
 // The root is taken before the path is checked, the value after it.
-TW_EXPORT void* CSharp_Tamrel_MetadataNodeHelper_GetNode(void* root, const char* path) {
+TW_EXPORT void* CSharp_Tamrel_MetadataNodeHelper_GetNode(void* root, const char* path) noexcept {
   return tw::call<tw::Standard>([&] {
     std::shared_ptr<const MetadataNode> from = tw::nullable<MetadataNode>(root);
     const std::string keys = tw::str(path);
@@ -158,7 +158,7 @@ TW_EXPORT void* CSharp_Tamrel_MetadataNodeHelper_GetNode(void* root, const char*
   });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_MetadataNodeHelper_Exists(void* root, const char* path) {
+TW_EXPORT uint32_t CSharp_Tamrel_MetadataNodeHelper_Exists(void* root, const char* path) noexcept {
   return tw::call<tw::Standard>([&] {
     std::shared_ptr<const MetadataNode> from = tw::nullable<MetadataNode>(root);
     const std::string keys = tw::str(path);
@@ -166,7 +166,7 @@ TW_EXPORT uint32_t CSharp_Tamrel_MetadataNodeHelper_Exists(void* root, const cha
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_MetadataNodeHelper_CreatePath(void* root, const char* path, void* value) {
+TW_EXPORT void* CSharp_Tamrel_MetadataNodeHelper_CreatePath(void* root, const char* path, void* value) noexcept {
   return tw::call<tw::Standard>([&] {
     std::shared_ptr<MetadataNode> from = tw::nullable<MetadataNode>(root);
     const std::string keys = tw::str(path);
@@ -175,17 +175,17 @@ TW_EXPORT void* CSharp_Tamrel_MetadataNodeHelper_CreatePath(void* root, const ch
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_MetadataNodeHelper() {
+TW_EXPORT void* CSharp_Tamrel_new_MetadataNodeHelper() noexcept {
   return tw::call<tw::Standard>([] { return tw::value(MetadataNodeHelper()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_MetadataNodeHelper(void* self) { tw::destroy<MetadataNodeHelper>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_MetadataNodeHelper(void* self) noexcept { tw::destroy<MetadataNodeHelper>(self); }
 
-TW_EXPORT void* CSharp_Tamrel_MetadataNodeFactory_Create(const char* key, void* value) {
+TW_EXPORT void* CSharp_Tamrel_MetadataNodeFactory_Create(const char* key, void* value) noexcept {
   return tw::call<tw::Standard>([&] {
     const std::string name = tw::str(key);
     return tw::shared(MetadataNodeFactory::create(name, tw::nullable<VariantDataValue>(value)));
   });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_MetadataNodeFactory(void* self) { tw::destroy<MetadataNodeFactory>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_MetadataNodeFactory(void* self) noexcept { tw::destroy<MetadataNodeFactory>(self); }

@@ -19,7 +19,7 @@ constexpr const char* kProperties = "tamrel::ImageProperties";
 
 // ---- tamrel::ImageProperties ---------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_new_ImageProperties__SWIG_0(void* calibration, void* imageInfo) {
+TW_EXPORT void* CSharp_Tamrel_new_ImageProperties__SWIG_0(void* calibration, void* imageInfo) noexcept {
   return tw::call<tw::Standard>([&] {
     const SpatialCalibrationProperty& c = tw::cref<SpatialCalibrationProperty>(calibration, kCalibration);
     const ImageInfoProperty& i = tw::cref<ImageInfoProperty>(imageInfo, kImageInfo);
@@ -28,42 +28,42 @@ TW_EXPORT void* CSharp_Tamrel_new_ImageProperties__SWIG_0(void* calibration, voi
 }
 
 // A new, independent object copied from the argument's.
-TW_EXPORT void* CSharp_Tamrel_new_ImageProperties__SWIG_1(void* other) {
+TW_EXPORT void* CSharp_Tamrel_new_ImageProperties__SWIG_1(void* other) noexcept {
   return tw::call<tw::Standard>(
       [&] { return tw::make_shared_object<ImageProperties>(tw::shared_cref<ImageProperties>(other, kProperties)); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_ImageProperties(void* self) { tw::destroy_shared<ImageProperties>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_ImageProperties(void* self) noexcept { tw::destroy_shared<ImageProperties>(self); }
 
-TW_EXPORT void* CSharp_Tamrel_ImageProperties_ToString(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageProperties_ToString(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<ImageProperties>(self).toString()); });
 }
 
 // Borrowed pointers to the members inside the object: valid while it lives, never freed.
-TW_EXPORT void* CSharp_Tamrel_ImageProperties_GetCalibration(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageProperties_GetCalibration(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::borrowed(tw::shared_self<ImageProperties>(self).calibration()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageProperties_GetImageInfo(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageProperties_GetImageInfo(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::borrowed(tw::shared_self<ImageProperties>(self).imageInfo()); });
 }
 
 // The setters assign in place, so that borrowed pointers taken earlier show the new value.
-TW_EXPORT void CSharp_Tamrel_ImageProperties_SetCalibration(void* self, void* calibration) {
+TW_EXPORT void CSharp_Tamrel_ImageProperties_SetCalibration(void* self, void* calibration) noexcept {
   tw::call<tw::Standard>([&] {
     const SpatialCalibrationProperty& c = tw::cref<SpatialCalibrationProperty>(calibration, kCalibration);
     tw::shared_self<ImageProperties>(self).calibration() = c;
   });
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageProperties_SetImageInfo(void* self, void* imageInfo) {
+TW_EXPORT void CSharp_Tamrel_ImageProperties_SetImageInfo(void* self, void* imageInfo) noexcept {
   tw::call<tw::Standard>([&] {
     const ImageInfoProperty& i = tw::cref<ImageInfoProperty>(imageInfo, kImageInfo);
     tw::shared_self<ImageProperties>(self).imageInfo() = i;
   });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_ImageProperties_IsCompatibleWith(void* self, void* shape, void* type) {
+TW_EXPORT uint32_t CSharp_Tamrel_ImageProperties_IsCompatibleWith(void* self, void* shape, void* type) noexcept {
   return tw::call<tw::Standard>([&] {
     const VectorXu64& s = tw::cref<VectorXu64>(shape, kShape);
     const DataType t = tw::val<DataType>(type, kDataType);
@@ -71,7 +71,7 @@ TW_EXPORT uint32_t CSharp_Tamrel_ImageProperties_IsCompatibleWith(void* self, vo
   });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_ImageProperties_InternalEqual(void* left, void* right) {
+TW_EXPORT uint32_t CSharp_Tamrel_ImageProperties_InternalEqual(void* left, void* right) noexcept {
   return tw::call<tw::Standard>([&] {
     ImageProperties& l = tw::shared_ref<ImageProperties>(left, kProperties);
     const ImageProperties& r = tw::shared_cref<ImageProperties>(right, kProperties);
@@ -79,12 +79,12 @@ TW_EXPORT uint32_t CSharp_Tamrel_ImageProperties_InternalEqual(void* left, void*
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageProperties_FromDataType(void* type) {
+TW_EXPORT void* CSharp_Tamrel_ImageProperties_FromDataType(void* type) noexcept {
   return tw::call<tw::Standard>(
       [&] { return tw::shared(ImageProperties::fromDataType(tw::val<DataType>(type, kDataType))); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageProperties_FromProperties__SWIG_0(void* calibration, void* imageInfo) {
+TW_EXPORT void* CSharp_Tamrel_ImageProperties_FromProperties__SWIG_0(void* calibration, void* imageInfo) noexcept {
   return tw::call<tw::Standard>([&] {
     const SpatialCalibrationProperty& c = tw::cref<SpatialCalibrationProperty>(calibration, kCalibration);
     const ImageInfoProperty& i = tw::cref<ImageInfoProperty>(imageInfo, kImageInfo);
@@ -93,7 +93,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageProperties_FromProperties__SWIG_0(void* calib
 }
 
 // The base is taken before the part is checked and released on every path.
-TW_EXPORT void* CSharp_Tamrel_ImageProperties_FromProperties__SWIG_1(void* base, void* calibration) {
+TW_EXPORT void* CSharp_Tamrel_ImageProperties_FromProperties__SWIG_1(void* base, void* calibration) noexcept {
   return tw::call<tw::Standard>([&] {
     std::shared_ptr<const ImageProperties> b = tw::nullable<ImageProperties>(base);
     const SpatialCalibrationProperty& c = tw::cref<SpatialCalibrationProperty>(calibration, kCalibration);
@@ -101,7 +101,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageProperties_FromProperties__SWIG_1(void* base,
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageProperties_FromProperties__SWIG_2(void* base, void* imageInfo) {
+TW_EXPORT void* CSharp_Tamrel_ImageProperties_FromProperties__SWIG_2(void* base, void* imageInfo) noexcept {
   return tw::call<tw::Standard>([&] {
     std::shared_ptr<const ImageProperties> b = tw::nullable<ImageProperties>(base);
     const ImageInfoProperty& i = tw::cref<ImageInfoProperty>(imageInfo, kImageInfo);
@@ -109,6 +109,6 @@ TW_EXPORT void* CSharp_Tamrel_ImageProperties_FromProperties__SWIG_2(void* base,
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageProperties_Clone(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageProperties_Clone(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(tw::shared_self<ImageProperties>(self).clone()); });
 }

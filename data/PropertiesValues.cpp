@@ -36,11 +36,11 @@ uint32_t equal(void* left, void* right, const char* type) {
 
 // ---- tamrel::SpatialDirections -------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_new_SpatialDirections__SWIG_0() {
+TW_EXPORT void* CSharp_Tamrel_new_SpatialDirections__SWIG_0() noexcept {
   return tw::call<tw::Standard>([]() -> void* { return new SpatialDirections(); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_SpatialDirections__SWIG_1(void* column, void* row) {
+TW_EXPORT void* CSharp_Tamrel_new_SpatialDirections__SWIG_1(void* column, void* row) noexcept {
   return tw::call<tw::Standard>([&]() -> void* {
     const Vector3d& c = tw::cref<Vector3d>(column, kVector3d);
     const Vector3d& r = tw::cref<Vector3d>(row, kVector3d);
@@ -49,13 +49,13 @@ TW_EXPORT void* CSharp_Tamrel_new_SpatialDirections__SWIG_1(void* column, void* 
 }
 
 // A member-by-member copy: nothing but the allocation can fail.
-TW_EXPORT void* CSharp_Tamrel_new_SpatialDirections__SWIG_2(void* other) {
+TW_EXPORT void* CSharp_Tamrel_new_SpatialDirections__SWIG_2(void* other) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(tw::cref<SpatialDirections>(other, kDirections)); });
 }
 
 // The three member reads call nothing; the guard only keeps an exhausted heap from unwinding.
 #define TW_DIRECTION_GETTER(NAME, MEMBER)                                                   \
-  TW_EXPORT void* CSharp_Tamrel_SpatialDirections_Get##NAME(void* self) {                   \
+  TW_EXPORT void* CSharp_Tamrel_SpatialDirections_Get##NAME(void* self) noexcept {          \
     return tw::call<tw::Standard>([&] { return tw::value(tw::self<SpatialDirections>(self).MEMBER); }); \
   }
 TW_DIRECTION_GETTER(ColumnDirection, columnDirection)
@@ -63,29 +63,29 @@ TW_DIRECTION_GETTER(RowDirection, rowDirection)
 TW_DIRECTION_GETTER(SliceDirection, sliceDirection)
 #undef TW_DIRECTION_GETTER
 
-TW_EXPORT void* CSharp_Tamrel_SpatialDirections_ToString(void* self) {
+TW_EXPORT void* CSharp_Tamrel_SpatialDirections_ToString(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(tw::self<SpatialDirections>(self).toString()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_SpatialDirections_InternalEqual(void* left, void* right) {
+TW_EXPORT uint32_t CSharp_Tamrel_SpatialDirections_InternalEqual(void* left, void* right) noexcept {
   return equal<SpatialDirections>(left, right, kDirections);
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_SpatialDirections(void* self) { tw::destroy<SpatialDirections>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_SpatialDirections(void* self) noexcept { tw::destroy<SpatialDirections>(self); }
 
 // ---- tamrel::SpatialCalibrationProperty ----------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_0() {
+TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_0() noexcept {
   return tw::call<tw::Standard>([]() -> void* { return new SpatialCalibrationProperty(); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_1(void* origin) {
+TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_1(void* origin) noexcept {
   return tw::call<tw::Standard>([&]() -> void* {
     return new SpatialCalibrationProperty(tw::cref<Vector3d>(origin, kVector3d));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_2(void* origin, void* spacing) {
+TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_2(void* origin, void* spacing) noexcept {
   return tw::call<tw::Standard>([&]() -> void* {
     const Vector3d& o = tw::cref<Vector3d>(origin, kVector3d);
     const Vector3d& s = tw::cref<Vector3d>(spacing, kVector3d);
@@ -94,7 +94,7 @@ TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_2(void* origi
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_3(void* origin, void* spacing,
-                                                                    void* directions) {
+                                                                    void* directions) noexcept {
   return tw::call<tw::Standard>([&]() -> void* {
     const Vector3d& o = tw::cref<Vector3d>(origin, kVector3d);
     const Vector3d& s = tw::cref<Vector3d>(spacing, kVector3d);
@@ -104,7 +104,7 @@ TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_3(void* origi
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_4(void* origin, void* spacing,
-                                                                    void* directions, const char* unit) {
+                                                                    void* directions, const char* unit) noexcept {
   return tw::call<tw::Standard>([&]() -> void* {
     const Vector3d& o = tw::cref<Vector3d>(origin, kVector3d);
     const Vector3d& s = tw::cref<Vector3d>(spacing, kVector3d);
@@ -114,71 +114,71 @@ TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_4(void* origi
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_5(void* other) {
+TW_EXPORT void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_5(void* other) noexcept {
   return tw::call<tw::Standard>([&]() -> void* {
     return new SpatialCalibrationProperty(tw::cref<SpatialCalibrationProperty>(other, kCalibration));
   });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_SpatialCalibrationProperty(void* self) {
+TW_EXPORT void CSharp_Tamrel_delete_SpatialCalibrationProperty(void* self) noexcept {
   tw::destroy<SpatialCalibrationProperty>(self);
 }
 
-TW_EXPORT void* CSharp_Tamrel_SpatialCalibrationProperty_GetOrigin(void* self) {
+TW_EXPORT void* CSharp_Tamrel_SpatialCalibrationProperty_GetOrigin(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(tw::self<SpatialCalibrationProperty>(self).origin()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_SpatialCalibrationProperty_GetSpacing(void* self) {
+TW_EXPORT void* CSharp_Tamrel_SpatialCalibrationProperty_GetSpacing(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(tw::self<SpatialCalibrationProperty>(self).spacing()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_SpatialCalibrationProperty_GetDirections(void* self) {
+TW_EXPORT void* CSharp_Tamrel_SpatialCalibrationProperty_GetDirections(void* self) noexcept {
   return tw::call<tw::Standard>(
       [&] { return tw::value(tw::self<SpatialCalibrationProperty>(self).directions()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_SpatialCalibrationProperty_GetUnit(void* self) {
+TW_EXPORT void* CSharp_Tamrel_SpatialCalibrationProperty_GetUnit(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(tw::self<SpatialCalibrationProperty>(self).unit()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_SpatialCalibrationProperty_SetOrigin(void* self, void* origin) {
+TW_EXPORT void CSharp_Tamrel_SpatialCalibrationProperty_SetOrigin(void* self, void* origin) noexcept {
   tw::call<tw::Standard>(
       [&] { tw::self<SpatialCalibrationProperty>(self).setOrigin(tw::cref<Vector3d>(origin, kVector3d)); });
 }
 
-TW_EXPORT void CSharp_Tamrel_SpatialCalibrationProperty_SetSpacing(void* self, void* spacing) {
+TW_EXPORT void CSharp_Tamrel_SpatialCalibrationProperty_SetSpacing(void* self, void* spacing) noexcept {
   tw::call<tw::Standard>(
       [&] { tw::self<SpatialCalibrationProperty>(self).setSpacing(tw::cref<Vector3d>(spacing, kVector3d)); });
 }
 
-TW_EXPORT void CSharp_Tamrel_SpatialCalibrationProperty_SetDirections(void* self, void* directions) {
+TW_EXPORT void CSharp_Tamrel_SpatialCalibrationProperty_SetDirections(void* self, void* directions) noexcept {
   tw::call<tw::Standard>([&] {
     tw::self<SpatialCalibrationProperty>(self).setDirections(tw::cref<SpatialDirections>(directions, kDirections));
   });
 }
 
-TW_EXPORT void CSharp_Tamrel_SpatialCalibrationProperty_SetUnit(void* self, const char* unit) {
+TW_EXPORT void CSharp_Tamrel_SpatialCalibrationProperty_SetUnit(void* self, const char* unit) noexcept {
   tw::call<tw::Standard>([&] { tw::self<SpatialCalibrationProperty>(self).setUnit(tw::str(unit)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_SpatialCalibrationProperty_ToString(void* self) {
+TW_EXPORT void* CSharp_Tamrel_SpatialCalibrationProperty_ToString(void* self) noexcept {
   return tw::call<tw::Standard>(
       [&] { return tw::string(tw::self<SpatialCalibrationProperty>(self).toString()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_SpatialCalibrationProperty_InternalEqual(void* left, void* right) {
+TW_EXPORT uint32_t CSharp_Tamrel_SpatialCalibrationProperty_InternalEqual(void* left, void* right) noexcept {
   return equal<SpatialCalibrationProperty>(left, right, kCalibration);
 }
 
 // ---- tamrel::ImageInfoProperty -------------------------------------------------------------
 
-TW_EXPORT uint32_t CSharp_Tamrel_ImageInfoProperty_ChannelCount(int32_t value) {
+TW_EXPORT uint32_t CSharp_Tamrel_ImageInfoProperty_ChannelCount(int32_t value) noexcept {
   return tw::call<tw::Standard>(
       [&] { return tw::size_out(ImageInfoProperty::channelCount(interpretation(value))); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_0(void* axes, int32_t value, uint32_t alpha,
-                                                           uint32_t bitDepth, void* range) {
+                                                           uint32_t bitDepth, void* range) noexcept {
   return tw::call<tw::Standard>([&]() -> void* {
     const ImageType a = tw::val<ImageType>(axes, kImageType);
     const Vector2d& r = tw::cref<Vector2d>(range, kVector2d);
@@ -187,7 +187,7 @@ TW_EXPORT void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_0(void* axes, int32_t 
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_1(void* axes, int32_t value, uint32_t alpha,
-                                                           void* type) {
+                                                           void* type) noexcept {
   return tw::call<tw::Standard>([&]() -> void* {
     const ImageType a = tw::val<ImageType>(axes, kImageType);
     const DataType t = tw::val<DataType>(type, kDataType);
@@ -195,12 +195,12 @@ TW_EXPORT void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_1(void* axes, int32_t 
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_2(void* type) {
+TW_EXPORT void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_2(void* type) noexcept {
   return tw::call<tw::Standard>(
       [&]() -> void* { return new ImageInfoProperty(tw::val<DataType>(type, kDataType)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_3(void* axes, void* type) {
+TW_EXPORT void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_3(void* axes, void* type) noexcept {
   return tw::call<tw::Standard>([&]() -> void* {
     const ImageType a = tw::val<ImageType>(axes, kImageType);
     const DataType t = tw::val<DataType>(type, kDataType);
@@ -208,61 +208,61 @@ TW_EXPORT void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_3(void* axes, void* ty
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_4(void* other) {
+TW_EXPORT void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_4(void* other) noexcept {
   return tw::call<tw::Standard>(
       [&]() -> void* { return new ImageInfoProperty(tw::cref<ImageInfoProperty>(other, kImageInfo)); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_ImageInfoProperty(void* self) { tw::destroy<ImageInfoProperty>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_ImageInfoProperty(void* self) noexcept { tw::destroy<ImageInfoProperty>(self); }
 
-TW_EXPORT void* CSharp_Tamrel_ImageInfoProperty_GetAxesInterpretation(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageInfoProperty_GetAxesInterpretation(void* self) noexcept {
   return tw::call<tw::Standard>(
       [&] { return tw::value(tw::self<ImageInfoProperty>(self).axesInterpretation()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageInfoProperty_SetAxesInterpretation(void* self, void* axes) {
+TW_EXPORT void CSharp_Tamrel_ImageInfoProperty_SetAxesInterpretation(void* self, void* axes) noexcept {
   tw::call<tw::Standard>(
       [&] { tw::self<ImageInfoProperty>(self).setAxesInterpretation(tw::val<ImageType>(axes, kImageType)); });
 }
 
-TW_EXPORT int32_t CSharp_Tamrel_ImageInfoProperty_GetInterpretation(void* self) {
+TW_EXPORT int32_t CSharp_Tamrel_ImageInfoProperty_GetInterpretation(void* self) noexcept {
   return tw::call<tw::Standard>(
       [&] { return static_cast<int32_t>(tw::self<ImageInfoProperty>(self).interpretation()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_ImageInfoProperty_GetAlpha(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_ImageInfoProperty_GetAlpha(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::flag(tw::self<ImageInfoProperty>(self).hasAlpha()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_ImageInfoProperty_GetBitDepth(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_ImageInfoProperty_GetBitDepth(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<ImageInfoProperty>(self).bitDepth()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageInfoProperty_GetValueRange(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageInfoProperty_GetValueRange(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(tw::self<ImageInfoProperty>(self).valueRange()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageInfoProperty_SetInterpretation(void* self, int32_t value) {
+TW_EXPORT void CSharp_Tamrel_ImageInfoProperty_SetInterpretation(void* self, int32_t value) noexcept {
   tw::call<tw::Standard>([&] { tw::self<ImageInfoProperty>(self).setInterpretation(interpretation(value)); });
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageInfoProperty_SetAlpha(void* self, uint32_t alpha) {
+TW_EXPORT void CSharp_Tamrel_ImageInfoProperty_SetAlpha(void* self, uint32_t alpha) noexcept {
   tw::call<tw::Standard>([&] { tw::self<ImageInfoProperty>(self).setAlpha(tw::truth(alpha)); });
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageInfoProperty_SetBitDepth(void* self, uint32_t bitDepth) {
+TW_EXPORT void CSharp_Tamrel_ImageInfoProperty_SetBitDepth(void* self, uint32_t bitDepth) noexcept {
   tw::call<tw::Standard>([&] { tw::self<ImageInfoProperty>(self).setBitDepth(bitDepth); });
 }
 
-TW_EXPORT void CSharp_Tamrel_ImageInfoProperty_SetValueRange(void* self, void* range) {
+TW_EXPORT void CSharp_Tamrel_ImageInfoProperty_SetValueRange(void* self, void* range) noexcept {
   tw::call<tw::Standard>(
       [&] { tw::self<ImageInfoProperty>(self).setValueRange(tw::cref<Vector2d>(range, kVector2d)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_ImageInfoProperty_ToString(void* self) {
+TW_EXPORT void* CSharp_Tamrel_ImageInfoProperty_ToString(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(tw::self<ImageInfoProperty>(self).toString()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_ImageInfoProperty_InternalEqual(void* left, void* right) {
+TW_EXPORT uint32_t CSharp_Tamrel_ImageInfoProperty_InternalEqual(void* left, void* right) noexcept {
   return equal<ImageInfoProperty>(left, right, kImageInfo);
 }

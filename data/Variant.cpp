@@ -26,43 +26,43 @@ void* create(A... args) {
 
 }  // namespace
 
-TW_EXPORT void* CSharp_Tamrel_VariantDataValue_Clone(void* self) {
+TW_EXPORT void* CSharp_Tamrel_VariantDataValue_Clone(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared(tw::shared_self<VariantDataValue>(self).clone()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_VariantDataValue_GetType(void* self) {
+TW_EXPORT void* CSharp_Tamrel_VariantDataValue_GetType(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(tw::shared_self<VariantDataValue>(self).type()); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_VariantDataValue_GetCount(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_VariantDataValue_GetCount(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<VariantDataValue>(self).count()); });
 }
 
 // A borrowed pointer into the value.
-TW_EXPORT void* CSharp_Tamrel_VariantDataValue_Raw(void* self) {
+TW_EXPORT void* CSharp_Tamrel_VariantDataValue_Raw(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared_self<VariantDataValue>(self).raw(); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_VariantDataValue(void* self) { tw::destroy_shared<VariantDataValue>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_VariantDataValue(void* self) noexcept { tw::destroy_shared<VariantDataValue>(self); }
 
 // Per element type: the scalar and the array factory overloads (by their overload numbers), the
 // single-value, element and array conversions.
 #define TW_VARIANT_NUMBER(W, T, SCALAR, ARRAY)                                                           \
-  TW_EXPORT void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_##SCALAR(T value) {                 \
+  TW_EXPORT void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_##SCALAR(T value) noexcept {        \
     return create(value);                                                                                \
   }                                                                                                      \
   TW_EXPORT void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_##ARRAY(const T* elements,          \
-                                                                            uint32_t count) {            \
+                                                                            uint32_t count) noexcept {   \
     return create(elements, size_t{count});                                                              \
   }                                                                                                      \
-  TW_EXPORT T CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_0(void* value) {                     \
+  TW_EXPORT T CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_0(void* value) noexcept {            \
     return tw::call<tw::Standard>([&] { return Converter::to##W(value_of(value)); });                    \
   }                                                                                                      \
-  TW_EXPORT T CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_1(void* value, uint32_t index) {     \
+  TW_EXPORT T CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_1(void* value, uint32_t index) noexcept {     \
     return tw::call<tw::Standard>([&] { return Converter::to##W(value_of(value), index); });             \
   }                                                                                                      \
   TW_EXPORT uint32_t CSharp_Tamrel_VariantDataValueConverter_To##W##Array(void* value, T* destination,   \
-                                                                          uint32_t count) {              \
+                                                                          uint32_t count) noexcept {     \
     return tw::call<tw::Standard>(                                                                       \
         [&] { return tw::size_out(Converter::to##W##Array(value_of(value), destination, count)); });    \
   }
@@ -79,19 +79,19 @@ TW_VARIANT_NUMBER(Double, double, 9, 21)
 #undef TW_VARIANT_NUMBER
 
 // C strings reach the library as the caller's pointers.
-TW_EXPORT void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_10(const char* text) { return create(text); }
+TW_EXPORT void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_10(const char* text) noexcept { return create(text); }
 
-TW_EXPORT void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_22(const char** texts, uint32_t count) {
+TW_EXPORT void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_22(const char** texts, uint32_t count) noexcept {
   return create(texts, size_t{count});
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_VariantDataValueFactory(void* self) { tw::destroy<Factory>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_VariantDataValueFactory(void* self) noexcept { tw::destroy<Factory>(self); }
 
-TW_EXPORT void* CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_0(void* value) {
+TW_EXPORT void* CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_0(void* value) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(Converter::toString(value_of(value))); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_1(void* value, uint32_t index) {
+TW_EXPORT void* CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_1(void* value, uint32_t index) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(Converter::toString(value_of(value), index)); });
 }
 
@@ -99,7 +99,7 @@ TW_EXPORT void* CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_1(void* v
 // each entry of the caller's array is replaced by the managed string of what the library left
 // there. On a reported error the caller's array is left as it was.
 TW_EXPORT uint32_t CSharp_Tamrel_VariantDataValueConverter_ToStringArray(void* value, char** strings,
-                                                                         uint32_t count) {
+                                                                         uint32_t count) noexcept {
   return tw::call<tw::Standard>([&] {
     std::shared_ptr<VariantDataValue> shared = value_of(value);
     std::vector<std::string> texts = tw::strings(strings, count);
@@ -109,8 +109,8 @@ TW_EXPORT uint32_t CSharp_Tamrel_VariantDataValueConverter_ToStringArray(void* v
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_VariantDataValueConverter() {
+TW_EXPORT void* CSharp_Tamrel_new_VariantDataValueConverter() noexcept {
   return tw::call<tw::Standard>([] { return tw::value(Converter()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_VariantDataValueConverter(void* self) { tw::destroy<Converter>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_VariantDataValueConverter(void* self) noexcept { tw::destroy<Converter>(self); }

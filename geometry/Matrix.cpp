@@ -95,46 +95,46 @@ struct MatrixExports {
 #define TW_MATRIX(ALIAS, T, N, MATRIX_TEXT, VECTOR_TEXT)                                         \
   using ALIAS##Exports = MatrixExports<T, N>;                                                    \
   using ALIAS##Type = ALIAS##Exports::M;                                                         \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Identity() { return ALIAS##Exports::identity(); }      \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Uniform(T value) { return ALIAS##Exports::uniform(value); } \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS() { return ALIAS##Exports::make(); }                 \
-  TW_EXPORT T CSharp_Tamrel_##ALIAS##_At(void* self, uint32_t row, uint32_t column) {            \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Identity() noexcept { return ALIAS##Exports::identity(); }      \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Uniform(T value) noexcept { return ALIAS##Exports::uniform(value); } \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS() noexcept { return ALIAS##Exports::make(); }        \
+  TW_EXPORT T CSharp_Tamrel_##ALIAS##_At(void* self, uint32_t row, uint32_t column) noexcept {   \
     return ALIAS##Exports::at(self, row, column);                                                \
   }                                                                                              \
-  TW_EXPORT void CSharp_Tamrel_##ALIAS##_SetAt(void* self, uint32_t row, uint32_t column, T value) { \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_SetAt(void* self, uint32_t row, uint32_t column, T value) noexcept { \
     ALIAS##Exports::setAt(self, row, column, value);                                             \
   }                                                                                              \
-  TW_EXPORT void CSharp_Tamrel_##ALIAS##_TransposeInPlace(void* self) {                          \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_TransposeInPlace(void* self) noexcept {                 \
     ALIAS##Exports::transposeInPlace(self);                                                      \
   }                                                                                              \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Transpose(void* self) { return ALIAS##Exports::transpose(self); } \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Inverse(void* self) { return ALIAS##Exports::inverse(self); } \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) { return ALIAS##Exports::toString(self); } \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* first, void* second) {          \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Transpose(void* self) noexcept { return ALIAS##Exports::transpose(self); } \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Inverse(void* self) noexcept { return ALIAS##Exports::inverse(self); } \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) noexcept { return ALIAS##Exports::toString(self); } \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* first, void* second) noexcept { \
     return ALIAS##Exports::equal(first, second, MATRIX_TEXT);                                    \
   }                                                                                              \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalPlus(void* first, void* second) {              \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalPlus(void* first, void* second) noexcept {     \
     return ALIAS##Exports::combine<&ALIAS##Type::operator+=>(first, second, MATRIX_TEXT);        \
   }                                                                                              \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMinus(void* first, void* second) {             \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMinus(void* first, void* second) noexcept {    \
     return ALIAS##Exports::combine<&ALIAS##Type::operator-=>(first, second, MATRIX_TEXT);        \
   }                                                                                              \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_0(void* matrix, T scalar) {   \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_0(void* matrix, T scalar) noexcept {   \
     return ALIAS##Exports::scale<&ALIAS##Type::operator*=>(matrix, scalar, MATRIX_TEXT);         \
   }                                                                                              \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_1(void* first, void* second) { \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_1(void* first, void* second) noexcept { \
     return ALIAS##Exports::product(first, second, MATRIX_TEXT);                                  \
   }                                                                                              \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_2(void* matrix, void* vector) { \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_2(void* matrix, void* vector) noexcept { \
     return ALIAS##Exports::apply(matrix, vector, MATRIX_TEXT, VECTOR_TEXT);                      \
   }                                                                                              \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides(void* matrix, T scalar) {              \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides(void* matrix, T scalar) noexcept {     \
     return ALIAS##Exports::scale<&ALIAS##Type::operator/=>(matrix, scalar, MATRIX_TEXT);         \
   }                                                                                              \
-  TW_EXPORT void CSharp_Tamrel_##ALIAS##_InternalInit(void* self, const T* values, uint32_t count) { \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_InternalInit(void* self, const T* values, uint32_t count) noexcept { \
     ALIAS##Exports::init(self, values, count);                                                   \
   }                                                                                              \
-  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) { tw::destroy<ALIAS##Type>(self); }
+  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) noexcept { tw::destroy<ALIAS##Type>(self); }
 
 TW_MATRIX(Matrix3f, float, 3, "tamrel::Matrix< float,3 >", "tamrel::Vector< float,3 >")
 TW_MATRIX(Matrix3d, double, 3, "tamrel::Matrix< double,3 >", "tamrel::Vector< double,3 >")

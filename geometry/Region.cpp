@@ -87,71 +87,71 @@ void* held(F&& libraryCall) {
 
 // ---- RegionXu64 --------------------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_new_RegionXu64__SWIG_0(uint32_t dimensionCount) {
+TW_EXPORT void* CSharp_Tamrel_new_RegionXu64__SWIG_0(uint32_t dimensionCount) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value(RegionXu64(dimensionCount)); });
 }
 
 // The implicit copy: the origin, then the size.
-TW_EXPORT void* CSharp_Tamrel_new_RegionXu64__SWIG_1(void* other) { return RegionXExports::copy(other, kRegionX); }
+TW_EXPORT void* CSharp_Tamrel_new_RegionXu64__SWIG_1(void* other) noexcept { return RegionXExports::copy(other, kRegionX); }
 
-TW_EXPORT void* CSharp_Tamrel_new_RegionXu64__SWIG_3(void* origin, void* size) {
+TW_EXPORT void* CSharp_Tamrel_new_RegionXu64__SWIG_3(void* origin, void* size) noexcept {
   return RegionXExports::fromVectors(origin, size, kRegionXVector, kRegionXSize);
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_GetDimensionCount(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_GetDimensionCount(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<RegionXu64>(self).dimensionCount()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RegionXu64_GetOrigin(void* self) { return RegionXExports::origin(self); }
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_GetOrigin(void* self) noexcept { return RegionXExports::origin(self); }
 
-TW_EXPORT void* CSharp_Tamrel_RegionXu64_GetSize(void* self) { return RegionXExports::size(self); }
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_GetSize(void* self) noexcept { return RegionXExports::size(self); }
 
-TW_EXPORT void* CSharp_Tamrel_RegionXu64_GetMin(void* self) { return RegionXExports::min(self); }
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_GetMin(void* self) noexcept { return RegionXExports::min(self); }
 
-TW_EXPORT void* CSharp_Tamrel_RegionXu64_GetMax(void* self) { return RegionXExports::max(self); }
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_GetMax(void* self) noexcept { return RegionXExports::max(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_GetElementCount(void* self) {
+TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_GetElementCount(void* self) noexcept {
   return RegionXExports::elementCount(self);
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_GetEmpty(void* self) { return RegionXExports::empty(self); }
+TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_GetEmpty(void* self) noexcept { return RegionXExports::empty(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_Contains__SWIG_0(void* self, void* other) {
+TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_Contains__SWIG_0(void* self, void* other) noexcept {
   return RegionXExports::containsRegion(self, other, kRegionX);
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_Contains__SWIG_1(void* self, void* point) {
+TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_Contains__SWIG_1(void* self, void* point) noexcept {
   return RegionXExports::containsPoint(self, point, kRegionXVector);
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_Intersect(void* self, void* other) {
+TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_Intersect(void* self, void* other) noexcept {
   return RegionXExports::intersect(self, other, kRegionX);
 }
 
-TW_EXPORT void* CSharp_Tamrel_RegionXu64_Intersection(void* self, void* other) {
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_Intersection(void* self, void* other) noexcept {
   return held([&] { return tw::self<RegionXu64>(self).intersection(tw::cref<RegionXu64>(other, kRegionX)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RegionXu64_ExtractSliceFromAxis(void* self, uint32_t axis, uint64_t index) {
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_ExtractSliceFromAxis(void* self, uint32_t axis, uint64_t index) noexcept {
   return held([&] { return tw::self<RegionXu64>(self).extractSliceFromAxis(axis, index); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RegionXu64_FromIndex(void* index) {
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_FromIndex(void* index) noexcept {
   return held([&] { return RegionXu64::fromIndex(tw::cref<VectorXu64>(index, "tamrel::VectorX< uint64_t >")); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RegionXu64_CreateFullRegion(void* size) {
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_CreateFullRegion(void* size) noexcept {
   return held([&] { return RegionXu64::createFullRegion(tw::cref<VectorXu64>(size, kRegionXSize)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RegionXu64_ToString(void* self) { return RegionXExports::toString(self); }
+TW_EXPORT void* CSharp_Tamrel_RegionXu64_ToString(void* self) noexcept { return RegionXExports::toString(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_InternalEqual(void* first, void* second) {
+TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_InternalEqual(void* first, void* second) noexcept {
   return RegionXExports::equal(first, second, kRegionX);
 }
 
 // The implicit destructor: the size, then the origin.
-TW_EXPORT void CSharp_Tamrel_delete_RegionXu64(void* self) { tw::destroy<RegionXu64>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_RegionXu64(void* self) noexcept { tw::destroy<RegionXu64>(self); }
 
 // ---- Region2u64, Region3u64, Region4u64 --------------------------------------------------------
 
@@ -182,47 +182,47 @@ struct FixedRegionExports : RegionExports<tamrel::Region<uint64_t, N>> {
 
 #define TW_REGION(ALIAS, N, TEXT)                                                                  \
   using ALIAS##Exports = FixedRegionExports<N>;                                                    \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() { return ALIAS##Exports::make(); }         \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* origin, void* size) {                  \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() noexcept { return ALIAS##Exports::make(); }\
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* origin, void* size) noexcept {         \
     return ALIAS##Exports::fromVectors(origin, size, TEXT "::VectorType", TEXT "::SizeType");      \
   }                                                                                                \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* region) {                              \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* region) noexcept {                     \
     return ALIAS##Exports::fromRegionX(region);                                                    \
   }                                                                                                \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_3(void* other) {                               \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_3(void* other) noexcept {                      \
     return ALIAS##Exports::copy(other, TEXT);                                                      \
   }                                                                                                \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_GetDimensionCount(void*) {                            \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_GetDimensionCount(void*) noexcept {                   \
     return tw::size_out(ALIAS##Exports::R::dimensionCount());                                      \
   }                                                                                                \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_GetOrigin(void* self) { return ALIAS##Exports::origin(self); } \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_GetSize(void* self) { return ALIAS##Exports::size(self); } \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_GetMin(void* self) { return ALIAS##Exports::min(self); } \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_GetMax(void* self) { return ALIAS##Exports::max(self); } \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_GetElementCount(void* self) {                         \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_GetOrigin(void* self) noexcept { return ALIAS##Exports::origin(self); } \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_GetSize(void* self) noexcept { return ALIAS##Exports::size(self); } \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_GetMin(void* self) noexcept { return ALIAS##Exports::min(self); } \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_GetMax(void* self) noexcept { return ALIAS##Exports::max(self); } \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_GetElementCount(void* self) noexcept {                \
     return ALIAS##Exports::elementCount(self);                                                     \
   }                                                                                                \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_GetEmpty(void* self) { return ALIAS##Exports::empty(self); } \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Contains__SWIG_0(void* self, void* other) {           \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_GetEmpty(void* self) noexcept { return ALIAS##Exports::empty(self); } \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Contains__SWIG_0(void* self, void* other) noexcept {  \
     return ALIAS##Exports::containsRegion(self, other, TEXT);                                      \
   }                                                                                                \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Contains__SWIG_1(void* self, void* point) {           \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Contains__SWIG_1(void* self, void* point) noexcept {  \
     return ALIAS##Exports::containsPoint(self, point, TEXT "::VectorType");                        \
   }                                                                                                \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Intersect(void* self, void* other) {                  \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Intersect(void* self, void* other) noexcept {         \
     return ALIAS##Exports::intersect(self, other, TEXT);                                           \
   }                                                                                                \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Intersection(void* self, void* other) {                  \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Intersection(void* self, void* other) noexcept {         \
     return ALIAS##Exports::intersection(self, other, TEXT);                                        \
   }                                                                                                \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ExtractSliceFromAxis(void* self, uint32_t axis, uint64_t index) { \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ExtractSliceFromAxis(void* self, uint32_t axis, uint64_t index) noexcept { \
     return ALIAS##Exports::slice(self, axis, index);                                               \
   }                                                                                                \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) { return ALIAS##Exports::toString(self); } \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* first, void* second) {            \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) noexcept { return ALIAS##Exports::toString(self); } \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* first, void* second) noexcept {   \
     return ALIAS##Exports::equal(first, second, TEXT);                                             \
   }                                                                                                \
-  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) { tw::destroy<ALIAS##Exports::R>(self); }
+  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) noexcept { tw::destroy<ALIAS##Exports::R>(self); }
 
 TW_REGION(Region2u64, 2, "tamrel::Region< uint64_t,2 >")
 TW_REGION(Region3u64, 3, "tamrel::Region< uint64_t,3 >")

@@ -148,42 +148,42 @@ struct GreaterEqual { template <class V> bool operator()(const V& a, const V& b)
 
 // The exports every vector alias has, for the family F with element type T and type text TYPE.
 #define TW_VECTOR_COMMON_EXPORTS(ALIAS, F, T, TYPE)                                                         \
-  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) { F::destroy(self); }                            \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Size(void* self) { return F::size(self); }                    \
-  TW_EXPORT T CSharp_Tamrel_##ALIAS##_At(void* self, uint32_t index) { return F::at(self, index); }        \
-  TW_EXPORT void CSharp_Tamrel_##ALIAS##_SetAt(void* self, uint32_t index, T value) {                      \
+  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) noexcept { F::destroy(self); }                   \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Size(void* self) noexcept { return F::size(self); }           \
+  TW_EXPORT T CSharp_Tamrel_##ALIAS##_At(void* self, uint32_t index) noexcept { return F::at(self, index); }        \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_SetAt(void* self, uint32_t index, T value) noexcept {             \
     F::setAt(self, index, value);                                                                          \
   }                                                                                                        \
-  TW_EXPORT void CSharp_Tamrel_##ALIAS##_InternalCopy(void* self, const void* values, uint32_t count) {    \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_InternalCopy(void* self, const void* values, uint32_t count) noexcept {    \
     F::copy(self, values, count);                                                                          \
   }                                                                                                        \
-  TW_EXPORT double CSharp_Tamrel_##ALIAS##_SquaredLength(void* self) { return F::squaredLength(self); }    \
-  TW_EXPORT double CSharp_Tamrel_##ALIAS##_Length(void* self) { return F::length(self); }                  \
-  TW_EXPORT void CSharp_Tamrel_##ALIAS##_Normalize(void* self) { F::normalize(self); }                     \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) { return F::toString(self); }               \
-  TW_EXPORT T CSharp_Tamrel_##ALIAS##_Dot(void* self, void* other) { return F::dot(self, other, TYPE); }   \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Cross(void* self, void* other) {                                 \
+  TW_EXPORT double CSharp_Tamrel_##ALIAS##_SquaredLength(void* self) noexcept { return F::squaredLength(self); }    \
+  TW_EXPORT double CSharp_Tamrel_##ALIAS##_Length(void* self) noexcept { return F::length(self); }         \
+  TW_EXPORT void CSharp_Tamrel_##ALIAS##_Normalize(void* self) noexcept { F::normalize(self); }            \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) noexcept { return F::toString(self); }      \
+  TW_EXPORT T CSharp_Tamrel_##ALIAS##_Dot(void* self, void* other) noexcept { return F::dot(self, other, TYPE); }   \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Cross(void* self, void* other) noexcept {                        \
     return F::cross(self, other, TYPE);                                                                    \
   }                                                                                                        \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* a, void* b) {                             \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* a, void* b) noexcept {                    \
     return F::compareRef(a, b, TYPE, tw_vectors::Equal());                                                 \
   }                                                                                                        \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalPlus(void* a, void* b) {                                 \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalPlus(void* a, void* b) noexcept {                        \
     return F::combine(a, b, TYPE, tw_vectors::Plus());                                                     \
   }                                                                                                        \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMinus(void* a, void* b) {                                \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMinus(void* a, void* b) noexcept {                       \
     return F::combine(a, b, TYPE, tw_vectors::Minus());                                                    \
   }                                                                                                        \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_0(void* a, T s) {                       \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_0(void* a, T s) noexcept {              \
     return F::combineScalar(a, s, TYPE, tw_vectors::Times());                                              \
   }                                                                                                        \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides__SWIG_0(void* a, T s) {                          \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides__SWIG_0(void* a, T s) noexcept {                 \
     return F::combineScalar(a, s, TYPE, tw_vectors::Over());                                               \
   }                                                                                                        \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_1(void* a, void* b) {                   \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_1(void* a, void* b) noexcept {          \
     return F::combine(a, b, TYPE, tw_vectors::Times());                                                    \
   }                                                                                                        \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides__SWIG_1(void* a, void* b) {                      \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides__SWIG_1(void* a, void* b) noexcept {             \
     return F::combine(a, b, TYPE, tw_vectors::Over());                                                     \
   }
 
@@ -193,23 +193,23 @@ struct GreaterEqual { template <class V> bool operator()(const V& a, const V& b)
   using ALIAS = Dynamic<T>;                                                                         \
   }                                                                                                 \
   TW_VECTOR_COMMON_EXPORTS(ALIAS, tw_vectors::ALIAS, T, "tamrel::VectorX< " TEXT " >")              \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_CreateUniform(uint32_t count, T value) {                  \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_CreateUniform(uint32_t count, T value) noexcept {         \
     return tw_vectors::ALIAS::createUniform(count, value);                                          \
   }                                                                                                 \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() { return tw_vectors::ALIAS::make(); }       \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(uint32_t count) {                             \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() noexcept { return tw_vectors::ALIAS::make(); }       \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(uint32_t count) noexcept {                    \
     return tw_vectors::ALIAS::make(count);                                                          \
   }                                                                                                 \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* other) {                                \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* other) noexcept {                       \
     return tw_vectors::ALIAS::copyOf(other, "tamrel::VectorX< " TEXT " >");                         \
   }                                                                                                 \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalNotEqual(void* a, void* b) {                   \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalNotEqual(void* a, void* b) noexcept {          \
     return tw_vectors::ALIAS::compareRef(a, b, "tamrel::VectorX< " TEXT " >", tw_vectors::NotEqual()); \
   }
 
 // An ordering comparison of a fixed-size vector: a and b by const reference.
 #define TW_VECTOR_ORDER(ALIAS, NAME, TYPE)                                         \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Internal##NAME(void* a, void* b) {    \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Internal##NAME(void* a, void* b) noexcept {    \
     return tw_vectors::ALIAS::compare(a, b, TYPE, tw_vectors::NAME());            \
   }
 
@@ -221,17 +221,17 @@ struct GreaterEqual { template <class V> bool operator()(const V& a, const V& b)
   using ALIAS = Fixed<T, N>;                                                                        \
   }                                                                                                 \
   TW_VECTOR_COMMON_EXPORTS(ALIAS, tw_vectors::ALIAS, T, TYPE)                                       \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_CreateUniform(T value) {                                  \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_CreateUniform(T value) noexcept {                         \
     return tw_vectors::ALIAS::createUniform(value);                                                 \
   }                                                                                                 \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() { return tw_vectors::ALIAS::make(); }       \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* source) {                               \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() noexcept { return tw_vectors::ALIAS::make(); }       \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* source) noexcept {                      \
     return tw_vectors::ALIAS::make(source, SOURCE);                                                 \
   }                                                                                                 \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* source, T fill) {                       \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* source, T fill) noexcept {              \
     return tw_vectors::ALIAS::make(source, fill, SOURCE);                                           \
   }                                                                                                 \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_3(void* other) {                                \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_3(void* other) noexcept {                       \
     return tw_vectors::ALIAS::copyOf(other, TYPE);                                                  \
   }                                                                                                 \
   TW_VECTOR_ORDER(ALIAS, Less, TYPE)                                                                \

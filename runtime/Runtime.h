@@ -4,7 +4,7 @@
 //
 // An export states its arguments, its library call and its catch kind:
 //
-//   TW_EXPORT uint32_t CSharp_Tamrel_Versioning_CheckCompatibility__SWIG_0(void* version) {
+//   TW_EXPORT uint32_t CSharp_Tamrel_Versioning_CheckCompatibility__SWIG_0(void* version) noexcept {
 //     return tw::call<tw::Standard>([&] {
 //       return tw::flag(tamrel::Versioning::checkCompatibility(
 //           tw::cref<tamrel::VersionInfo>(version, "tamrel::VersionInfo")));
@@ -101,20 +101,20 @@ inline void SWIG_csharp_report_argument_exception(ArgumentExceptionCode code, co
       tw::ExceptionCallback invalidCast, tw::ExceptionCallback invalidOperation,                \
       tw::ExceptionCallback inputOutput, tw::ExceptionCallback nullReference,                   \
       tw::ExceptionCallback outOfMemory, tw::ExceptionCallback overflow,                        \
-      tw::ExceptionCallback system) {                                                           \
+      tw::ExceptionCallback system) noexcept {                                                  \
     tw::register_exception_callbacks({application, arithmetic, divideByZero, indexOutOfRange,  \
                                       invalidCast, invalidOperation, inputOutput,              \
                                       nullReference, outOfMemory, overflow, system});          \
   }                                                                                             \
   TW_EXPORT void SWIGRegisterExceptionArgumentCallbacks_##MODULE(                               \
       tw::ArgumentExceptionCallback argument, tw::ArgumentExceptionCallback argumentNull,       \
-      tw::ArgumentExceptionCallback argumentOutOfRange) {                                       \
+      tw::ArgumentExceptionCallback argumentOutOfRange) noexcept {                              \
     tw::register_argument_callbacks({argument, argumentNull, argumentOutOfRange});             \
   }
 
 #define TW_DEFINE_REGISTRATION(MODULE)                                                          \
   TW_DEFINE_EXCEPTION_REGISTRATION(MODULE)                                                      \
-  TW_EXPORT void SWIGRegisterStringCallback_##MODULE(tw::StringCallback callback) {             \
+  TW_EXPORT void SWIGRegisterStringCallback_##MODULE(tw::StringCallback callback) noexcept {    \
     tw::register_string_callback(callback);                                                     \
   }
 

@@ -81,10 +81,10 @@ void* decodeView(std::shared_ptr<V> (*library)(Stream), void* stream) {
 }  // namespace
 
 #define TW_SERIALIZATION(A)                                                                       \
-  TW_EXPORT void CSharp_Tamrel_Serialization_Encode##A(void* value, void* stream) {              \
+  TW_EXPORT void CSharp_Tamrel_Serialization_Encode##A(void* value, void* stream) noexcept {     \
     encode(&tamrel::Serialization::encode##A, value, stream, "tamrel::" #A);                      \
   }                                                                                               \
-  TW_EXPORT void* CSharp_Tamrel_Serialization_Decode##A(void* stream) {                          \
+  TW_EXPORT void* CSharp_Tamrel_Serialization_Decode##A(void* stream) noexcept {                 \
     return decode(&tamrel::Serialization::decode##A, stream);                                     \
   }
 
@@ -107,17 +107,17 @@ TW_SERIALIZATION(Matrix4f)
 TW_SERIALIZATION(Matrix3d)
 TW_SERIALIZATION(Matrix4d)
 
-TW_EXPORT void CSharp_Tamrel_Serialization_EncodeImageView(void* image, void* stream) {
+TW_EXPORT void CSharp_Tamrel_Serialization_EncodeImageView(void* image, void* stream) noexcept {
   encodeView<tw::FixedText>(&tamrel::Serialization::encodeImageView, image, stream);
 }
-TW_EXPORT void* CSharp_Tamrel_Serialization_DecodeImageView(void* stream) {
+TW_EXPORT void* CSharp_Tamrel_Serialization_DecodeImageView(void* stream) noexcept {
   return decodeView(&tamrel::Serialization::decodeImageView, stream);
 }
-TW_EXPORT void CSharp_Tamrel_Serialization_EncodeDataFrameView(void* frame, void* stream) {
+TW_EXPORT void CSharp_Tamrel_Serialization_EncodeDataFrameView(void* frame, void* stream) noexcept {
   encodeView<tw::Standard>(&tamrel::Serialization::encodeDataFrameView, frame, stream);
 }
-TW_EXPORT void* CSharp_Tamrel_Serialization_DecodeDataFrameView(void* stream) {
+TW_EXPORT void* CSharp_Tamrel_Serialization_DecodeDataFrameView(void* stream) noexcept {
   return decodeView(&tamrel::Serialization::decodeDataFrameView, stream);
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_Serialization(void* self) { tw::destroy<tamrel::Serialization>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_Serialization(void* self) noexcept { tw::destroy<tamrel::Serialization>(self); }

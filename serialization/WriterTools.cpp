@@ -30,22 +30,22 @@ void* text(void* self, std::string (Writer::*operation)() const) {
 
 // ---- Writer -----------------------------------------------------------------------------------
 
-TW_EXPORT void CSharp_Tamrel_delete_Writer(void* self) { tw::destroy_shared<Writer>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_Writer(void* self) noexcept { tw::destroy_shared<Writer>(self); }
 
-TW_EXPORT void CSharp_Tamrel_Writer_WriteAll(void* self) { phase(self, &Writer::writeAll); }
-TW_EXPORT void CSharp_Tamrel_Writer_WriteInit(void* self) { phase(self, &Writer::writeInit); }
-TW_EXPORT void CSharp_Tamrel_Writer_WriteData(void* self) { phase(self, &Writer::writeData); }
-TW_EXPORT void CSharp_Tamrel_Writer_WriteFinish(void* self) { phase(self, &Writer::writeFinish); }
+TW_EXPORT void CSharp_Tamrel_Writer_WriteAll(void* self) noexcept { phase(self, &Writer::writeAll); }
+TW_EXPORT void CSharp_Tamrel_Writer_WriteInit(void* self) noexcept { phase(self, &Writer::writeInit); }
+TW_EXPORT void CSharp_Tamrel_Writer_WriteData(void* self) noexcept { phase(self, &Writer::writeData); }
+TW_EXPORT void CSharp_Tamrel_Writer_WriteFinish(void* self) noexcept { phase(self, &Writer::writeFinish); }
 
-TW_EXPORT void* CSharp_Tamrel_Writer_Name(void* self) { return text(self, &Writer::name); }
-TW_EXPORT void* CSharp_Tamrel_Writer_Version(void* self) { return text(self, &Writer::version); }
+TW_EXPORT void* CSharp_Tamrel_Writer_Name(void* self) noexcept { return text(self, &Writer::name); }
+TW_EXPORT void* CSharp_Tamrel_Writer_Version(void* self) noexcept { return text(self, &Writer::version); }
 
 // toString is the library's non-virtual member, called directly.
-TW_EXPORT void* CSharp_Tamrel_Writer_ToString(void* self) {
+TW_EXPORT void* CSharp_Tamrel_Writer_ToString(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<Writer>(self).toString()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_Writer_SetOption(void* self, const char* key, void* value) {
+TW_EXPORT void CSharp_Tamrel_Writer_SetOption(void* self, const char* key, void* value) noexcept {
   tw::call<tw::Standard>([&] {
     const std::string name = tw::str(key);
     tw::shared_self<Writer>(self).setOption(name, tw::nullable<VariantDataValue>(value));
@@ -54,13 +54,13 @@ TW_EXPORT void CSharp_Tamrel_Writer_SetOption(void* self, const char* key, void*
 
 // ---- DependencyGraph --------------------------------------------------------------------------
 
-TW_EXPORT void* CSharp_Tamrel_new_DependencyGraph() {
+TW_EXPORT void* CSharp_Tamrel_new_DependencyGraph() noexcept {
   return tw::call<tw::Standard>([] { return tw::value(DependencyGraph()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_DependencyGraph(void* self) { tw::destroy<DependencyGraph>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_DependencyGraph(void* self) noexcept { tw::destroy<DependencyGraph>(self); }
 
-TW_EXPORT int32_t CSharp_Tamrel_DependencyGraph_HasCommonAncestor(void* first, void* second) {
+TW_EXPORT int32_t CSharp_Tamrel_DependencyGraph_HasCommonAncestor(void* first, void* second) noexcept {
   return tw::call<tw::Standard>([&] {
     std::shared_ptr<View> a = tw::nullable<View>(first);
     std::shared_ptr<View> b = tw::nullable<View>(second);
@@ -70,9 +70,9 @@ TW_EXPORT int32_t CSharp_Tamrel_DependencyGraph_HasCommonAncestor(void* first, v
 
 // ---- ViewTools --------------------------------------------------------------------------------
 
-TW_EXPORT void CSharp_Tamrel_delete_ViewTools(void* self) { tw::destroy<ViewTools>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_ViewTools(void* self) noexcept { tw::destroy<ViewTools>(self); }
 
-TW_EXPORT void CSharp_Tamrel_ViewTools_Copy__SWIG_0(void* first, void* second) {
+TW_EXPORT void CSharp_Tamrel_ViewTools_Copy__SWIG_0(void* first, void* second) noexcept {
   tw::call<tw::Standard>([&] {
     std::shared_ptr<DataFrameView> a = tw::nullable<DataFrameView>(first);
     std::shared_ptr<DataFrameView> b = tw::nullable<DataFrameView>(second);
@@ -80,7 +80,7 @@ TW_EXPORT void CSharp_Tamrel_ViewTools_Copy__SWIG_0(void* first, void* second) {
   });
 }
 
-TW_EXPORT void CSharp_Tamrel_ViewTools_Copy__SWIG_1(void* first, void* second) {
+TW_EXPORT void CSharp_Tamrel_ViewTools_Copy__SWIG_1(void* first, void* second) noexcept {
   tw::call<tw::Standard>([&] {
     std::shared_ptr<ImageView> a = tw::nullable<ImageView>(first);
     std::shared_ptr<ImageView> b = tw::nullable<ImageView>(second);

@@ -2,6 +2,7 @@
 // caller connects its delegates, driven through the stream exports and by the library.
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <tamrel/Access.h>
@@ -26,7 +27,8 @@ struct ManagedStream {
   void* storage = nullptr;       // a storage handle that stays the caller's
   uint32_t goodAnswer = 1, eofAnswer = 0, failAnswer = 0;
   uint32_t readResult = UINT32_MAX - 1;  // UINT32_MAX - 1: the real count
-  uint32_t lastReadSize = 0;
+  uint32_t writeResult = UINT32_MAX - 1;  // other values: record the size, touch no byte
+  uint32_t lastReadSize = 0, lastWriteSize = 0;
   uint32_t tellResult = UINT32_MAX - 1;
   int64_t lastOffset = 0;
   int32_t lastOrigin = -1;
@@ -58,6 +60,8 @@ struct Bound {
   static uint32_t TEST_STDCALL write(uint32_t size, uint8_t* buffer) {
     ManagedStream& m = s();
     ++m.writes;
+    m.lastWriteSize = size;
+    if (m.writeResult != UINT32_MAX - 1) return m.writeResult;
     if (m.position + size > m.bytes.size()) m.bytes.resize(m.position + size);
     std::memcpy(m.bytes.data() + m.position, buffer, size);
     m.position += size;
@@ -251,9 +255,9 @@ TEST_F(StreamDirector, StorageIsSharedWithTheCaller) {
   CSharp_Tamrel_delete_DataStorage(got);
 }
 
-// One store for the text of every director: a reference taken from the first reads the second's
-// text once the second has answered.
-TEST_F(StreamDirector, ResourceIdTextIsOneStoreForAllDirectors) {
+// Each director keeps its own text: a reference taken from one keeps it while another answers,
+// and changes only when its own stream answers differently.
+TEST_F(StreamDirector, ResourceIdTextIsEachDirectorsOwn) {
   Bound<0>::connect(stream_);
   void* other = CSharp_Tamrel_new_StreamAccess();
   Bound<1>::connect(other);
@@ -261,23 +265,85 @@ TEST_F(StreamDirector, ResourceIdTextIsOneStoreForAllDirectors) {
   const std::string& text = held<StreamAccess>(stream_)->resourceId();
   EXPECT_EQ(text, "managed:stream");
   EXPECT_EQ(held<StreamAccess>(other)->resourceId(), "managed:other");
-  EXPECT_EQ(text, "managed:other");
-  std::string copy = text;
-  first_.id = "managed:changed";  // the director keeps no pointer to the caller's text
-  EXPECT_EQ(copy, "managed:other");
-  EXPECT_EQ(Take(CSharp_Tamrel_DataAccess_GetResourceId(stream_)), "managed:changed");
+  EXPECT_EQ(text, "managed:stream");
+  second_.id = nullptr;  // the empty default stays empty and leaves the other texts alone
+  const std::string& empty = held<StreamAccess>(other)->resourceId();
+  ExpectNull("null string");
+  EXPECT_EQ(empty, "");
+  EXPECT_EQ(text, "managed:stream");
+  std::string changed = "managed:changed";
+  first_.id = changed.c_str();
+  EXPECT_EQ(held<StreamAccess>(stream_)->resourceId(), "managed:changed");
+  changed.replace(0, 7, "mangled");  // the director keeps no pointer to the caller's text
+  EXPECT_EQ(text, "managed:changed");
+  EXPECT_EQ(&held<StreamAccess>(stream_)->resourceId(), &text);  // one store per director
+  EXPECT_EQ(text, "mangled:changed");
+  first_.id = "managed:stream";
   CSharp_Tamrel_delete_StreamAccess(other);
 }
 
-// The library's calls pass sizes as their low 32 bits and take the caller's 32-bit counts and
-// positions whole.
-TEST_F(StreamDirector, SizesCountsAndPositionsAre32Bits) {
+// Two directors asked on two threads share no store; a director asked from both threads, whose
+// text does not change, is only read.
+TEST_F(StreamDirector, ResourceIdsOnTwoThreads) {
+  Bound<0>::connect(stream_);
+  void* other = CSharp_Tamrel_new_StreamAccess();
+  Bound<1>::connect(other);
+  second_.id = "managed:other";
+  const StreamAccess& mine = *held<StreamAccess>(stream_);
+  const StreamAccess& theirs = *held<StreamAccess>(other);
+  EXPECT_EQ(mine.resourceId(), "managed:stream");
+  constexpr int kRounds = 20000;
+  int wrong[2] = {0, 0};
+  std::thread first([&] {
+    for (int i = 0; i < kRounds; ++i) wrong[0] += mine.resourceId() != "managed:stream";
+  });
+  std::thread second([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      wrong[1] += theirs.resourceId() != "managed:other";
+      wrong[1] += mine.resourceId() != "managed:stream";
+    }
+  });
+  first.join();
+  second.join();
+  EXPECT_EQ(wrong[0], 0);
+  EXPECT_EQ(wrong[1], 0);
+  CSharp_Tamrel_delete_StreamAccess(other);
+}
+
+// A request size crosses whole up to the largest 32-bit size and is cut to that size above it:
+// the caller's stream sees a short transfer, never a request of nothing.
+TEST_F(StreamDirector, RequestSizesAboveThirtyTwoBitsAreClamped) {
+  Bound<0>::connect(stream_);
+  StreamAccess& stream = *held<StreamAccess>(stream_);
+  first_.readResult = 3;  // record only: the buffer is never touched
+  first_.writeResult = 5;
+  uint8_t buffer[1] = {};
+  const std::pair<size_t, uint32_t> kSizes[] = {
+      {0, 0},
+      {10, 10},
+      {UINT32_MAX, UINT32_MAX},
+      {size_t(1) << 32, UINT32_MAX},
+      {(size_t(1) << 32) + 10, UINT32_MAX},
+      {SIZE_MAX, UINT32_MAX},
+  };
+  for (const auto& [size, crossed] : kSizes) {
+    EXPECT_EQ(stream.read(size, buffer), 3u) << size;
+    EXPECT_EQ(first_.lastReadSize, crossed) << size;
+    EXPECT_EQ(stream.write(size, buffer), 5u) << size;
+    EXPECT_EQ(first_.lastWriteSize, crossed) << size;
+  }
+  EXPECT_EQ(first_.reads, 6);
+  EXPECT_EQ(first_.writes, 6);
+}
+
+// The caller's 32-bit counts and positions reach the library whole.
+TEST_F(StreamDirector, CountsAndPositionsAre32Bits) {
   Bound<0>::connect(stream_);
   StreamAccess& stream = *held<StreamAccess>(stream_);
   std::vector<uint8_t> buffer(16);
   first_.bytes.assign(16, 1);
-  EXPECT_EQ(stream.read((size_t(1) << 32) + 10, buffer.data()), 10u);
-  EXPECT_EQ(first_.lastReadSize, 10u);
+  EXPECT_EQ(stream.read(buffer.size(), buffer.data()), 16u);
+  EXPECT_EQ(first_.lastReadSize, 16u);
   first_.readResult = UINT32_MAX;
   EXPECT_EQ(stream.read(1, buffer.data()), size_t(UINT32_MAX));
   first_.tellResult = UINT32_MAX;

@@ -24,8 +24,26 @@ bool isSubDelim(char c) {
   }
 }
 
+// The text as a message shows it. Text that does not parse cannot be split into its parts, so
+// whatever may be user information is left out: everything from the authority's "//" (without
+// one, from the first ':', or else from the start) up to the last '@', since a password may
+// hold '@', '/', '?' or '#' itself. An '@' of the path or query may take more with it; no
+// credentials ever stay.
+std::string shown(const std::string& text) {
+  const size_t at = text.rfind('@');
+  if (at == std::string::npos) return text;
+  size_t from = text.find("//");
+  if (from != std::string::npos && from < at) {
+    from += 2;
+  } else {
+    from = text.find(':');
+    from = from != std::string::npos && from < at ? from + 1 : 0;
+  }
+  return text.substr(0, from) + text.substr(at + 1);
+}
+
 [[noreturn]] void malformed(const std::string& text, const char* why) {
-  throw InvalidArgument("malformed URI '" + text + "': " + why);
+  throw InvalidArgument("malformed URI '" + shown(text) + "': " + why);
 }
 
 // Checks that part holds only unreserved characters, sub-delimiters, percent escapes of two hex

@@ -17,7 +17,8 @@ namespace tamrel {
 class TAMREL_API Uri {
  public:
   // Throws InvalidArgument for text that is not a URI of the form above: no scheme, a character
-  // that no URI holds, a bad percent escape, a port that is not a number up to 65535.
+  // that no URI holds, a bad percent escape, a port that is not a number up to 65535. The message
+  // shows the text without whatever may be user information.
   explicit Uri(const std::string& text);
   Uri(const Uri& other);
   Uri(Uri&& other) noexcept;
