@@ -10,24 +10,29 @@ template <class E>
 struct CapabilitySet {
   using Set = tamrel::FlagSet<E>;
 
-  static void* make() { return tw::call<tw::Standard>([] { return tw::value(Set()); }); }
-  static void* make_mask(uint64_t mask) { return tw::call<tw::Standard>([&] { return tw::value(Set(mask)); }); }
+  static void* make() {
+    return tw::call<tw::Standard>([] { return tw::value_out(Set()); });
+  }
+  static void* make_mask(uint64_t mask) {
+    return tw::call<tw::Standard>([&] { return tw::value_out(Set(mask)); });
+  }
   static void* make_flag(int32_t flag) {
-    return tw::call<tw::Standard>([&] { return tw::value(Set(static_cast<E>(flag))); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(Set(static_cast<E>(flag))); });
   }
   static void* copy(void* other, const char* text) {
-    return tw::call<tw::Standard>([&] { return tw::value(Set(tw::cref<Set>(other, text))); });
+    return tw::call<tw::Standard>(tw::cref<Set>(other, text),
+                                  [&](const auto& other) { return tw::value_out(Set(other)); });
   }
   static uint64_t value(void* self) noexcept { return tw::self<Set>(self).value(); }
   static uint32_t has(void* self, void* flags, const char* text) noexcept {
-    if (!tw::present(flags, tw::Form::Value, text)) return 0;
-    return tw::flag(tw::self<Set>(self).has(tw::self<Set>(flags)));
+    if (!tw::present_or_report(flags, tw::Form::Value, text)) return 0;
+    return tw::bool_out(tw::self<Set>(self).has(tw::self<Set>(flags)));
   }
   static void add(void* self, void* flags, const char* text) noexcept {
-    if (tw::present(flags, tw::Form::Value, text)) tw::self<Set>(self).add(tw::self<Set>(flags));
+    if (tw::present_or_report(flags, tw::Form::Value, text)) tw::self<Set>(self).add(tw::self<Set>(flags));
   }
   static void remove(void* self, void* flags, const char* text) noexcept {
-    if (tw::present(flags, tw::Form::Value, text)) tw::self<Set>(self).remove(tw::self<Set>(flags));
+    if (tw::present_or_report(flags, tw::Form::Value, text)) tw::self<Set>(self).remove(tw::self<Set>(flags));
   }
 };
 

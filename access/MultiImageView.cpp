@@ -25,7 +25,7 @@ TW_EXPORT void* CSharp_Tamrel_MultiImageView_SWIGSmartPtrUpcast(void* self) noex
 }
 
 TW_EXPORT void* CSharp_Tamrel_MultiImageView_GetCapabilities(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(multi(self).capabilities()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(multi(self).capabilities()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_Support(void* self, void* flags) noexcept {
@@ -34,7 +34,7 @@ TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_Support(void* self, void* flags)
 }
 
 TW_EXPORT void* CSharp_Tamrel_MultiImageView_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(multi(self).toString()); });
+  return tw::call<tw::Standard>([&] { return tw::string_out(multi(self).toString()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_GetFrameCount(void* self) noexcept {
@@ -42,7 +42,7 @@ TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_GetFrameCount(void* self) noexce
 }
 
 TW_EXPORT void* CSharp_Tamrel_MultiImageView_Frame(void* self, uint32_t index) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(multi(self).frame(index)); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(multi(self).frame(index)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_MultiImageView_AddFrame(void* self, void* frame) noexcept {
@@ -58,7 +58,7 @@ TW_EXPORT void CSharp_Tamrel_MultiImageView_RemoveFrame(void* self, uint32_t ind
 }
 
 TW_EXPORT void* CSharp_Tamrel_MultiImageView_GetMetadata(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(multi(self).metadata()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(multi(self).metadata()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_MultiImageView_SetMetadata(void* self, void* metadata) noexcept {
@@ -68,16 +68,17 @@ TW_EXPORT void CSharp_Tamrel_MultiImageView_SetMetadata(void* self, void* metada
 // ---- MultiImageViewProvider --------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_new_MultiImageViewProvider() noexcept {
-  return tw::call<tw::Standard>([] { return tw::value(MultiImageViewProvider()); });
+  return tw::call<tw::Standard>([] { return tw::value_out(MultiImageViewProvider()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_MultiImageViewProvider(void* self) noexcept { tw::destroy<MultiImageViewProvider>(self); }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MultiImageViewProvider_IsMultiImage(void* view) noexcept {
-  return tw::flag(MultiImageViewProvider::isMultiImage(tw::nullable<View>(view)));
+  return tw::bool_out(MultiImageViewProvider::isMultiImage(tw::nullable<View>(view)));
 }
 
 // The cast cannot throw; the guard is for the holder's allocation.
 TW_EXPORT void* CSharp_Tamrel_MultiImageViewProvider_ToMultiImage(void* view) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(MultiImageViewProvider::toMultiImage(tw::nullable<View>(view))); });
+  return tw::call<tw::Standard>(
+      [&] { return tw::shared_out(MultiImageViewProvider::toMultiImage(tw::nullable<View>(view))); });
 }

@@ -25,24 +25,21 @@ namespace {
 // and metadata passed on by make.
 template <tw::Catch K, class Make>
 void* allocated(void* shape, void* type, Make make) noexcept {
-  return tw::call<K>([&] {
-    const VectorXu64& s = tw::cref<VectorXu64>(shape, "tamrel::VectorXu64");
-    const DataType t = tw::val<DataType>(type, "tamrel::DataType");
-    return tw::shared(make(s, t));
-  });
+  return tw::call<K>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
+                     [&](const VectorXu64& s, const DataType& t) { return tw::shared_out(make(s, t)); });
 }
 
 // The forms that take an image.
 template <tw::Catch K, class Library>
 void* from_image(void* image, Library library) noexcept {
-  return tw::call<K>([&] { return tw::shared(library(tw::nullable<ImageView>(image))); });
+  return tw::call<K>([&] { return tw::shared_out(library(tw::nullable<ImageView>(image))); });
 }
 
 }  // namespace
 
 TW_EXPORT uint32_t CSharp_Tamrel_Cuda_CudaExtensionProvider_IsCudaImage(void* image) noexcept {
   return tw::call<tw::Standard>(
-      [&] { return tw::flag(CudaExtensionProvider::isCudaImage(tw::nullable<ImageView>(image))); });
+      [&] { return tw::bool_out(CudaExtensionProvider::isCudaImage(tw::nullable<ImageView>(image))); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_Cuda_CudaImageFactory_Allocate__SWIG_0(void* shape, void* type) noexcept {

@@ -8,45 +8,46 @@ using tamrel::VectorXu64;
 
 namespace {
 
-const VectorXu64& vec(const void* handle) { return tw::cref<VectorXu64>(handle, "tamrel::VectorXu64"); }
-
 template <class T>
 struct ArrayExports {
   using Array = tamrel::ArrayX<T>;
 
   static void* fromShape(void* shape) {
-    return tw::call<tw::Standard>([&] { return tw::value(Array(vec(shape))); });
+    return tw::call<tw::Standard>(tw::cref<VectorXu64>(shape),
+                                  [&](const auto& shape) { return tw::value_out(Array(shape)); });
   }
   static void* fromIndexer(void* indexer) {
-    return tw::call<tw::Standard>(
-        [&] { return tw::value(Array(tw::cref<Indexer>(indexer, "tamrel::Indexer"))); });
+    return tw::call<tw::Standard>(tw::cref<Indexer>(indexer),
+                                  [&](const auto& indexer) { return tw::value_out(Array(indexer)); });
   }
   static void* copy(void* other, const char* type) {
-    return tw::call<tw::Standard>([&] { return tw::value(tw::cref<Array>(other, type)); });
+    return tw::call<tw::Standard>(tw::cref<Array>(other, type),
+                                  [&](const auto& other) { return tw::value_out(other); });
   }
   static uint32_t dimensionCount(void* self) {
     return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<Array>(self).dimensionCount()); });
   }
   static void* shape(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::value(tw::self<Array>(self).shape()); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<Array>(self).shape()); });
   }
   static T at(void* self, void* index) {
-    return tw::call<tw::Standard>([&] { return tw::self<Array>(self).at(vec(index)); });
+    return tw::call<tw::Standard>(tw::cref<VectorXu64>(index),
+                                  [&](const auto& index) { return tw::self<Array>(self).at(index); });
   }
   static void setAt(void* self, void* index, T value) {
-    tw::call<tw::Standard>([&] { tw::self<Array>(self).setAt(vec(index), value); });
+    tw::call<tw::Standard>(tw::cref<VectorXu64>(index),
+                           [&](const auto& index) { tw::self<Array>(self).setAt(index, value); });
   }
   static void reshape(void* self, void* shape) {
-    tw::call<tw::Standard>([&] { tw::self<Array>(self).reshape(vec(shape)); });
+    tw::call<tw::Standard>(tw::cref<VectorXu64>(shape),
+                           [&](const auto& shape) { tw::self<Array>(self).reshape(shape); });
   }
   static void* toString(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::string(tw::self<Array>(self).toString()); });
+    return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<Array>(self).toString()); });
   }
   static uint32_t equal(void* a, void* b, const char* type) {
-    return tw::call<tw::Standard>([&] {
-      const Array& first = tw::cref<Array>(a, type);
-      return tw::flag(first == tw::cref<Array>(b, type));
-    });
+    return tw::call<tw::Standard>(tw::cref<Array>(a, type), tw::cref<Array>(b, type),
+                                  [&](const Array& first, const auto& b) { return tw::bool_out(first == b); });
   }
 };
 

@@ -15,13 +15,13 @@ struct MatrixExports {
   using V = tamrel::Vector<T, N>;
 
   static void* identity() {
-    return tw::call<tw::Standard>([] { return tw::value(M::identity()); });
+    return tw::call<tw::Standard>([] { return tw::value_out(M::identity()); });
   }
   static void* uniform(T value) {
-    return tw::call<tw::Standard>([&] { return tw::value(M::uniform(value)); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(M::uniform(value)); });
   }
   static void* make() {
-    return tw::call<tw::Standard>([] { return tw::value(M()); });
+    return tw::call<tw::Standard>([] { return tw::value_out(M()); });
   }
   static T at(void* self, uint32_t row, uint32_t column) {
     return tw::call<tw::Standard>([&] { return tw::self<M>(self).at(row, column); });
@@ -33,50 +33,41 @@ struct MatrixExports {
     tw::call<tw::Standard>([&] { tw::self<M>(self).transposeInPlace(); });
   }
   static void* transpose(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::value(tw::self<M>(self).transpose()); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<M>(self).transpose()); });
   }
   static void* inverse(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::value(tw::self<M>(self).inverse()); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<M>(self).inverse()); });
   }
   static void* toString(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::string(tw::self<M>(self).toString()); });
+    return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<M>(self).toString()); });
   }
   static uint32_t equal(void* first, void* second, const char* type) {
-    return tw::call<tw::Standard>([&] {
-      M& a = tw::ref<M>(first, type);
-      const M& b = tw::cref<M>(second, type);
-      return tw::flag(a == b);
-    });
+    return tw::call<tw::Standard>(tw::ref<M>(first, type), tw::cref<M>(second, type),
+                                  [&](M& a, const M& b) { return tw::bool_out(a == b); });
   }
   // The by-value operand is copied; the library works on the copy.
   template <M& (M::*Op)(const M&)>
   static void* combine(void* first, void* second, const char* type) {
-    return tw::call<tw::Standard>([&] {
-      M result = tw::val<M>(first, type);
-      const M& other = tw::cref<M>(second, type);
-      return tw::value((result.*Op)(other));
-    });
+    return tw::call<tw::Standard>(tw::copy<M>(first, type), tw::cref<M>(second, type),
+                                  [&](const auto& first, const M& other) {
+                                    M result = first;
+                                    return tw::value_out((result.*Op)(other));
+                                  });
   }
   template <M& (M::*Op)(T)>
   static void* scale(void* matrix, T scalar, const char* type) {
-    return tw::call<tw::Standard>([&] {
-      M result = tw::val<M>(matrix, type);
-      return tw::value((result.*Op)(scalar));
+    return tw::call<tw::Standard>(tw::copy<M>(matrix, type), [&](const auto& matrix) {
+      M result = matrix;
+      return tw::value_out((result.*Op)(scalar));
     });
   }
   static void* product(void* first, void* second, const char* type) {
-    return tw::call<tw::Standard>([&] {
-      const M a = tw::val<M>(first, type);
-      const M b = tw::val<M>(second, type);
-      return tw::value(a * b);
-    });
+    return tw::call<tw::Standard>(tw::copy<M>(first, type), tw::copy<M>(second, type),
+                                  [&](const M& a, const M& b) { return tw::value_out(a * b); });
   }
   static void* apply(void* matrix, void* vector, const char* type, const char* vectorType) {
-    return tw::call<tw::Standard>([&] {
-      const M a = tw::val<M>(matrix, type);
-      const V v = tw::val<V>(vector, vectorType);
-      return tw::value(a * v);
-    });
+    return tw::call<tw::Standard>(tw::copy<M>(matrix, type), tw::copy<V>(vector, vectorType),
+                                  [&](const M& a, const V& v) { return tw::value_out(a * v); });
   }
   // The caller's values replace the first count stored elements, then the matrix is transposed
   // (also for a count of 0): the caller hands over the transpose of the storage order.

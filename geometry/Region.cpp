@@ -16,53 +16,49 @@ struct RegionExports {
   using Point = typename R::VectorType;
 
   static void* fromVectors(void* origin, void* size, const char* originType, const char* sizeType) {
-    return tw::call<tw::Standard>([&] {
-      const Point& o = tw::cref<Point>(origin, originType);
-      const Point& s = tw::cref<Point>(size, sizeType);
-      return tw::value(R(o, s));
-    });
+    return tw::call<tw::Standard>(tw::cref<Point>(origin, originType), tw::cref<Point>(size, sizeType),
+                                  [&](const Point& o, const Point& s) { return tw::value_out(R(o, s)); });
   }
   static void* copy(void* other, const char* type) {
-    return tw::call<tw::Standard>([&] { return tw::value(tw::cref<R>(other, type)); });
+    return tw::call<tw::Standard>(tw::cref<R>(other, type), [&](const auto& other) { return tw::value_out(other); });
   }
   // Origin and size are copied from the references the region hands out.
   static void* origin(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::value(tw::self<R>(self).origin()); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<R>(self).origin()); });
   }
   static void* size(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::value(tw::self<R>(self).size()); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<R>(self).size()); });
   }
   static void* min(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::value(tw::self<R>(self).min()); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<R>(self).min()); });
   }
   static void* max(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::value(tw::self<R>(self).max()); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<R>(self).max()); });
   }
   static uint32_t elementCount(void* self) {
     return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<R>(self).elementCount()); });
   }
   static uint32_t empty(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::flag(tw::self<R>(self).isEmpty()); });
+    return tw::call<tw::Standard>([&] { return tw::bool_out(tw::self<R>(self).isEmpty()); });
   }
   static uint32_t containsRegion(void* self, void* other, const char* type) {
-    return tw::call<tw::Standard>([&] { return tw::flag(tw::self<R>(self).contains(tw::cref<R>(other, type))); });
+    return tw::call<tw::Standard>(tw::cref<R>(other, type),
+                                  [&](const auto& other) { return tw::bool_out(tw::self<R>(self).contains(other)); });
   }
   static uint32_t containsPoint(void* self, void* point, const char* pointType) {
-    return tw::call<tw::Standard>(
-        [&] { return tw::flag(tw::self<R>(self).contains(tw::cref<Point>(point, pointType))); });
+    return tw::call<tw::Standard>(tw::cref<Point>(point, pointType),
+                                  [&](const auto& point) { return tw::bool_out(tw::self<R>(self).contains(point)); });
   }
   static uint32_t intersect(void* self, void* other, const char* type) {
-    return tw::call<tw::Standard>([&] { return tw::flag(tw::self<R>(self).intersect(tw::cref<R>(other, type))); });
+    return tw::call<tw::Standard>(tw::cref<R>(other, type),
+                                  [&](const auto& other) { return tw::bool_out(tw::self<R>(self).intersect(other)); });
   }
   static void* toString(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::string(tw::self<R>(self).toString()); });
+    return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<R>(self).toString()); });
   }
   static uint32_t equal(void* first, void* second, const char* type) {
-    return tw::call<tw::Standard>([&] {
-      R& a = tw::ref<R>(first, type);
-      const R& b = tw::cref<R>(second, type);
-      return tw::flag(a == b);
-    });
+    return tw::call<tw::Standard>(tw::ref<R>(first, type), tw::cref<R>(second, type),
+                                  [&](R& a, const R& b) { return tw::bool_out(a == b); });
   }
 };
 
@@ -74,13 +70,9 @@ constexpr const char kRegionXSize[] = "tamrel::RegionX< uint64_t >::SizeType";
 
 // A by-value region result through the result holder: the library's region is moved into the
 // holder, the handle is moved out of it, and the holder frees its own region on every path.
-template <class F>
-void* held(F&& libraryCall) {
-  return tw::call<tw::Standard>([&]() -> void* {
-    tw::SwigValueWrapper<RegionXu64> result;
-    result = libraryCall();
-    return result.handle();
-  });
+template <class... P>
+void* held(P&&... parts) noexcept {
+  return tw::call_as<tw::Standard>(tw::Held(), std::forward<P>(parts)...);
 }
 
 }  // namespace
@@ -88,7 +80,7 @@ void* held(F&& libraryCall) {
 // ---- RegionXu64 --------------------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_new_RegionXu64__SWIG_0(uint32_t dimensionCount) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(RegionXu64(dimensionCount)); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(RegionXu64(dimensionCount)); });
 }
 
 // The implicit copy: the origin, then the size.
@@ -129,7 +121,8 @@ TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_Intersect(void* self, void* other) n
 }
 
 TW_EXPORT void* CSharp_Tamrel_RegionXu64_Intersection(void* self, void* other) noexcept {
-  return held([&] { return tw::self<RegionXu64>(self).intersection(tw::cref<RegionXu64>(other, kRegionX)); });
+  return held(tw::cref<RegionXu64>(other, kRegionX),
+              [&](const auto& other) { return tw::self<RegionXu64>(self).intersection(other); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_RegionXu64_ExtractSliceFromAxis(void* self, uint32_t axis, uint64_t index) noexcept {
@@ -137,11 +130,13 @@ TW_EXPORT void* CSharp_Tamrel_RegionXu64_ExtractSliceFromAxis(void* self, uint32
 }
 
 TW_EXPORT void* CSharp_Tamrel_RegionXu64_FromIndex(void* index) noexcept {
-  return held([&] { return RegionXu64::fromIndex(tw::cref<VectorXu64>(index, "tamrel::VectorX< uint64_t >")); });
+  return held(tw::cref<VectorXu64>(index, "tamrel::VectorX< uint64_t >"),
+              [&](const auto& index) { return RegionXu64::fromIndex(index); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_RegionXu64_CreateFullRegion(void* size) noexcept {
-  return held([&] { return RegionXu64::createFullRegion(tw::cref<VectorXu64>(size, kRegionXSize)); });
+  return held(tw::cref<VectorXu64>(size, kRegionXSize),
+              [&](const auto& size) { return RegionXu64::createFullRegion(size); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_RegionXu64_ToString(void* self) noexcept { return RegionXExports::toString(self); }
@@ -164,17 +159,19 @@ struct FixedRegionExports : RegionExports<tamrel::Region<uint64_t, N>> {
   using R = tamrel::Region<uint64_t, N>;
 
   static void* make() {
-    return tw::call<tw::Standard>([] { return tw::value(R()); });
+    return tw::call<tw::Standard>([] { return tw::value_out(R()); });
   }
   static void* fromRegionX(void* region) {
-    return tw::call<tw::Standard>([&] { return tw::value(R(tw::cref<RegionXu64>(region, kRegionX))); });
+    return tw::call<tw::Standard>(tw::cref<RegionXu64>(region, kRegionX),
+                                  [&](const auto& region) { return tw::value_out(R(region)); });
   }
   static void* intersection(void* self, void* other, const char* type) {
-    return tw::call<tw::Standard>(
-        [&] { return tw::value(tw::self<R>(self).intersection(tw::cref<R>(other, type))); });
+    return tw::call<tw::Standard>(tw::cref<R>(other, type), [&](const auto& other) {
+      return tw::value_out(tw::self<R>(self).intersection(other));
+    });
   }
   static void* slice(void* self, uint32_t axis, uint64_t index) {
-    return tw::call<tw::Standard>([&] { return tw::value(tw::self<R>(self).extractSliceFromAxis(axis, index)); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<R>(self).extractSliceFromAxis(axis, index)); });
   }
 };
 

@@ -1,9 +1,9 @@
 // The exports of the vector families: one template per family, stamped once per alias by the
 // macros at the end, which hold the export names and the type texts of the messages.
 //
-// Operands are checked in their order (the first null one is the only one reported); an operand
-// taken by value is copied before the next one is looked at, and the arithmetic exports apply the
-// library's compound assignment to that copy, so no operand changes. Size, At, SetAt,
+// Operands are checked in their order by the guard (the first null one is the only one reported);
+// the arithmetic exports copy the operand taken by value and apply the library's compound
+// assignment to that copy, so no operand changes. Size, At, SetAt,
 // InternalCopy and delete_ are inline element work with no guard and no library call.
 #pragma once
 
@@ -37,48 +37,46 @@ struct Common {
     tw::call<tw::Standard>([&] { tw::self<V>(self).normalize(); });
   }
   static void* toString(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::string(tw::self<V>(self).toString()); });
+    return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<V>(self).toString()); });
   }
   static T dot(void* self, void* other, const char* type) {
-    return tw::call<tw::Standard>([&] { return tw::self<V>(self).dot(tw::cref<V>(other, type)); });
+    return tw::call<tw::Standard>(tw::cref<V>(other, type),
+                                  [&](const auto& other) { return tw::self<V>(self).dot(other); });
   }
   static void* cross(void* self, void* other, const char* type) {
-    return tw::call<tw::Standard>([&] { return tw::value(tw::self<V>(self).cross(tw::cref<V>(other, type))); });
+    return tw::call<tw::Standard>(tw::cref<V>(other, type),
+                                  [&](const auto& other) { return tw::value_out(tw::self<V>(self).cross(other)); });
   }
 
   // a by reference, b by const reference.
   template <class Op>
   static uint32_t compareRef(void* a, void* b, const char* type, Op op) {
-    return tw::call<tw::Standard>([&] {
-      const V& x = tw::ref<V>(a, type);
-      return tw::flag(op(x, tw::cref<V>(b, type)));
-    });
+    return tw::call<tw::Standard>(tw::ref<V>(a, type), tw::cref<V>(b, type),
+                                  [&](const V& x, const auto& b) { return tw::bool_out(op(x, b)); });
   }
   // a and b by const reference.
   template <class Op>
   static uint32_t compare(void* a, void* b, const char* type, Op op) {
-    return tw::call<tw::Standard>([&] {
-      const V& x = tw::cref<V>(a, type);
-      return tw::flag(op(x, tw::cref<V>(b, type)));
-    });
+    return tw::call<tw::Standard>(tw::cref<V>(a, type), tw::cref<V>(b, type),
+                                  [&](const V& x, const auto& b) { return tw::bool_out(op(x, b)); });
   }
 
   // a by value, then b by const reference: op applied to the copy of a.
   template <class Op>
   static void* combine(void* a, void* b, const char* type, Op op) {
-    return tw::call<tw::Standard>([&] {
-      V result = tw::val<V>(a, type);
-      op(result, tw::cref<V>(b, type));
-      return tw::value(std::move(result));
+    return tw::call<tw::Standard>(tw::copy<V>(a, type), tw::cref<V>(b, type), [&](const auto& a, const auto& b) {
+      V result = a;
+      op(result, b);
+      return tw::value_out(std::move(result));
     });
   }
   // a by value with a scalar.
   template <class Op>
   static void* combineScalar(void* a, T s, const char* type, Op op) {
-    return tw::call<tw::Standard>([&] {
-      V result = tw::val<V>(a, type);
+    return tw::call<tw::Standard>(tw::copy<V>(a, type), [&](const auto& a) {
+      V result = a;
       op(result, s);
-      return tw::value(std::move(result));
+      return tw::value_out(std::move(result));
     });
   }
 };
@@ -88,16 +86,16 @@ struct Dynamic : Common<tamrel::VectorX<T>, T> {
   using V = tamrel::VectorX<T>;
 
   static void* createUniform(uint32_t count, T value) {
-    return tw::call<tw::Standard>([&] { return tw::value(V::createUniform(count, value)); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(V::createUniform(count, value)); });
   }
   static void* make() {
-    return tw::call<tw::Standard>([] { return tw::value(V()); });
+    return tw::call<tw::Standard>([] { return tw::value_out(V()); });
   }
   static void* make(uint32_t count) {
-    return tw::call<tw::Standard>([&] { return tw::value(V(size_t(count))); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(V(size_t(count))); });
   }
   static void* copyOf(void* other, const char* type) {
-    return tw::call<tw::Standard>([&] { return tw::value(V(tw::cref<V>(other, type))); });
+    return tw::call<tw::Standard>(tw::cref<V>(other, type), [&](const auto& other) { return tw::value_out(V(other)); });
   }
 
   static uint32_t size(void* self) noexcept { return tw::size_out(tw::self<V>(self).size()); }
@@ -111,20 +109,22 @@ struct Fixed : Common<tamrel::Vector<T, N>, T> {
   using Source = tamrel::VectorX<typename V::ValueType>;
 
   static void* createUniform(T value) {
-    return tw::call<tw::Standard>([&] { return tw::value(V::createUniform(value)); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(V::createUniform(value)); });
   }
   static void* make() {
-    return tw::call<tw::Standard>([] { return tw::value(V()); });
+    return tw::call<tw::Standard>([] { return tw::value_out(V()); });
   }
   static void* make(void* source, const char* sourceType) {
-    return tw::call<tw::Standard>([&] { return tw::value(V(tw::cref<Source>(source, sourceType))); });
+    return tw::call<tw::Standard>(tw::cref<Source>(source, sourceType),
+                                  [&](const auto& source) { return tw::value_out(V(source)); });
   }
   static void* make(void* source, T fill, const char* sourceType) {
-    return tw::call<tw::Standard>([&] { return tw::value(V(tw::cref<Source>(source, sourceType), fill)); });
+    return tw::call<tw::Standard>(tw::cref<Source>(source, sourceType),
+                                  [&](const auto& source) { return tw::value_out(V(source, fill)); });
   }
   // A copy of the N elements; no library call.
   static void* copyOf(void* other, const char* type) {
-    return tw::call<tw::Standard>([&] { return tw::value(V(tw::cref<V>(other, type))); });
+    return tw::call<tw::Standard>(tw::cref<V>(other, type), [&](const auto& other) { return tw::value_out(V(other)); });
   }
 
   static uint32_t size(void*) noexcept { return uint32_t(N); }

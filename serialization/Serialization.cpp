@@ -16,8 +16,7 @@ using Stream = std::shared_ptr<tamrel::StreamAccess>;
 // handle; a null value handle is reported before the stream handle is read.
 template <class V>
 void encode(void (*library)(const V&, Stream), void* value, void* stream, const char* type) {
-  tw::call<tw::Standard>([&] {
-    const V& object = tw::cref<V>(value, type);
+  tw::call<tw::Standard>(tw::cref<V>(value, type), [&](const V& object) {
     Stream local = tw::nullable<tamrel::StreamAccess>(stream);
     library(object, local);
   });
@@ -49,7 +48,7 @@ void* decode(V (*library)(Stream), void* stream) {
         Stream local = tw::nullable<tamrel::StreamAccess>(stream);
         result = library(local);
       }
-      return tw::value(static_cast<const V&>(result));
+      return tw::value_out(static_cast<const V&>(result));
     });
   }
 }
@@ -74,7 +73,7 @@ void* decodeView(std::shared_ptr<V> (*library)(Stream), void* stream) {
       Stream local = tw::nullable<tamrel::StreamAccess>(stream);
       result = library(local);
     }
-    return tw::shared(std::move(result));
+    return tw::shared_out(std::move(result));
   });
 }
 
