@@ -41,9 +41,9 @@ TW_EXPORT void CSharp_Tamrel_LookUpTable_Read(void* self, uint32_t first, void* 
 TW_EXPORT void CSharp_Tamrel_LookUpTable_InitFromBuffer(void* self, const void* source, uint32_t length) noexcept {
   tw::call<tw::Standard>([&] {
     LookUpTable& table = tw::self<LookUpTable>(self);
-    if (uint64_t(length) < uint64_t(table.bufferSize()))
-      throw tamrel::InvalidArgument("Invalid data length for LookUpTable");
     const size_t size = table.bufferSize();
+    if (uint64_t(length) < uint64_t(size))
+      return tw::refuse<tw::Standard, tamrel::InvalidArgument>("Invalid data length for LookUpTable");
     if (size != 0) std::memmove(table.buffer(), source, size);
   });
 }

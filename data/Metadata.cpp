@@ -21,7 +21,6 @@ inline void* node_handle(std::shared_ptr<const MetadataNode> node) {
   return tw::shared_out(std::const_pointer_cast<MetadataNode>(std::move(node)));
 }
 
-inline MetadataNode& node_of(void* self) { return tw::shared_self<MetadataNode>(self); }
 
 }  // namespace
 
@@ -42,60 +41,60 @@ TW_EXPORT void* CSharp_Tamrel_new_MetadataNode__SWIG_1(void* other) noexcept {
 TW_EXPORT void CSharp_Tamrel_delete_MetadataNode(void* self) noexcept { tw::destroy_shared<MetadataNode>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_GetKey(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(node_of(self).key()); });
+  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<MetadataNode>(self).key()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_GetValue(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared_out(node_of(self).value()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<MetadataNode>(self).value()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MetadataNode_GetChildCount(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::size_out(node_of(self).childCount()); });
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<MetadataNode>(self).childCount()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MetadataNode_HasChild(void* self, const char* name) noexcept {
   return tw::call<tw::Standard>(tw::string_in(name),
-                                [&](const std::string& name) { return tw::bool_out(node_of(self).hasChild(name)); });
+                                [&](const std::string& name) { return tw::bool_out(tw::shared_self<MetadataNode>(self).hasChild(name)); });
 }
 
 // Any library error of the look-up is reported with the fixed text.
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_Child__SWIG_0(void* self, const char* name) noexcept {
   return tw::call<tw::FixedText>(tw::string_in(name),
-                                 [&](const std::string& name) { return node_handle(node_of(self).child(name)); });
+                                 [&](const std::string& name) { return node_handle(tw::shared_self<MetadataNode>(self).child(name)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_MetadataNode_AddChild(void* self, void* child) noexcept {
-  tw::call<tw::Standard>([&] { node_of(self).addChild(tw::nullable<MetadataNode>(child)); });
+  tw::call<tw::Standard>([&] { tw::shared_self<MetadataNode>(self).addChild(tw::nullable<MetadataNode>(child)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_MetadataNode_RemoveChild(void* self, const char* name) noexcept {
-  tw::call<tw::Standard>(tw::string_in(name), [&](const std::string& name) { node_of(self).removeChild(name); });
+  tw::call<tw::Standard>(tw::string_in(name), [&](const std::string& name) { tw::shared_self<MetadataNode>(self).removeChild(name); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_Begin__SWIG_0(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value_out(node_of(self).begin()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<MetadataNode>(self).begin()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_End__SWIG_0(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value_out(node_of(self).end()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<MetadataNode>(self).end()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(node_of(self).toString()); });
+  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<MetadataNode>(self).toString()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_PrettyPrint(void* self, void* options) noexcept {
   return tw::call<tw::Standard>(
       tw::cref<tamrel::PrettyPrintOptions>(options, "PrettyPrintOptions"),
-      [&](const auto& options) { return tw::string_out(node_of(self).prettyPrint(options)); });
+      [&](const auto& options) { return tw::string_out(tw::shared_self<MetadataNode>(self).prettyPrint(options)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_Clone(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared_out(node_of(self).clone()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<MetadataNode>(self).clone()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_DeepClone(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared_out(node_of(self).deepClone()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<MetadataNode>(self).deepClone()); });
 }
 
 // ---- iterators --------------------------------------------------------------------------------
