@@ -25,7 +25,7 @@ void* open(void* self, const char* name, int32_t value,
   return tw::call<tw::Standard>(tw::string_in(name), [&](const std::string& text) {
     tw::SwigValueWrapper<std::shared_ptr<Access>> result;
     result = (tw::shared_self<DataStorage>(self).*operation)(text, value);
-    return tw::shared_always_out(std::move(*result));
+    return result.handle();
   });
 }
 

@@ -19,13 +19,16 @@ using tamrel::View;
 
 namespace {
 
-inline DataFrameView& frame(void* self) noexcept { return tw::shared_self<DataFrameView>(self); }
 
-// Only a column of UTF-8 strings is read or written through the string arrays.
-void require_strings(const DataFrameView& view, size_t column) {
-  if (view.columnDataType(column) != DataType(static_cast<tamrel::DataTypeId>(0x40108))) {
-    throw tamrel::Error("column do not store utf-8 strings");
-  }
+// The identifier of the data type of UTF-8 strings.
+constexpr uint64_t kUtf8StringTypeId = 0x40108;
+
+// Only a column of UTF-8 strings is read or written through the string arrays; another column is
+// refused as the exports' catch kind reports a library error.
+bool holds_strings(const DataFrameView& view, size_t column) {
+  if (view.columnDataType(column) == DataType(kUtf8StringTypeId)) return true;
+  tw::refuse<tw::FixedText, tamrel::Error>("column do not store utf-8 strings");
+  return false;
 }
 
 }  // namespace
@@ -37,38 +40,38 @@ TW_EXPORT void* CSharp_Tamrel_DataFrameView_SWIGSmartPtrUpcast(void* self) noexc
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameView_GetCapabilities(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value_out(frame(self).capabilities()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<DataFrameView>(self).capabilities()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameView_GetShape(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value_out(Vector2u64(frame(self).shape())); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(Vector2u64(tw::shared_self<DataFrameView>(self).shape())); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameView_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(frame(self).toString()); });
+  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<DataFrameView>(self).toString()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameView_ColumnName(void* self, uint32_t column) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::string_out(frame(self).columnName(column)); });
+  return tw::call<tw::FixedText>([&] { return tw::string_out(tw::shared_self<DataFrameView>(self).columnName(column)); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_DataFrameView_ColumnIndex(void* self, const char* name) noexcept {
   return tw::call<tw::FixedText>(tw::string_in(name),
-                                 [&](const std::string& text) { return tw::size_out(frame(self).columnIndex(text)); });
+                                 [&](const std::string& text) { return tw::size_out(tw::shared_self<DataFrameView>(self).columnIndex(text)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameView_ColumnDataType(void* self, uint32_t column) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::value_out(frame(self).columnDataType(column)); });
+  return tw::call<tw::FixedText>([&] { return tw::value_out(tw::shared_self<DataFrameView>(self).columnDataType(column)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_Read__SWIG_0(void* self, uint32_t column, uint32_t offset, uint32_t count,
                                                         void* destination) noexcept {
-  tw::call<tw::FixedText>([&] { frame(self).read(column, offset, count, destination); });
+  tw::call<tw::FixedText>([&] { tw::shared_self<DataFrameView>(self).read(column, offset, count, destination); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_Write__SWIG_0(void* self, uint32_t column, uint32_t offset, uint32_t count,
                                                          const void* source) noexcept {
-  tw::call<tw::FixedText>([&] { frame(self).write(column, offset, count, source); });
+  tw::call<tw::FixedText>([&] { tw::shared_self<DataFrameView>(self).write(column, offset, count, source); });
 }
 
 // The caller's entries go to the library, which reads into them; on success each entry is
@@ -76,9 +79,9 @@ TW_EXPORT void CSharp_Tamrel_DataFrameView_Write__SWIG_0(void* self, uint32_t co
 TW_EXPORT void CSharp_Tamrel_DataFrameView_Read__SWIG_1(void* self, uint32_t column, uint32_t offset, uint32_t count,
                                                         const char** strings) noexcept {
   tw::call<tw::FixedText>([&] {
+    DataFrameView& view = tw::shared_self<DataFrameView>(self);
+    if (!holds_strings(view, column)) return;
     std::vector<std::string> texts = tw::strings_in(strings, count);
-    DataFrameView& view = frame(self);
-    require_strings(view, column);
     view.read(column, offset, count, texts.data());
     for (size_t i = 0; i < texts.size(); ++i) strings[i] = static_cast<const char*>(tw::string_out(texts[i]));
   });
@@ -87,47 +90,47 @@ TW_EXPORT void CSharp_Tamrel_DataFrameView_Read__SWIG_1(void* self, uint32_t col
 TW_EXPORT void CSharp_Tamrel_DataFrameView_Write__SWIG_1(void* self, uint32_t column, uint32_t offset, uint32_t count,
                                                          const char** strings) noexcept {
   tw::call<tw::FixedText>([&] {
+    DataFrameView& view = tw::shared_self<DataFrameView>(self);
+    if (!holds_strings(view, column)) return;
     const std::vector<std::string> texts = tw::strings_in(strings, count);
-    DataFrameView& view = frame(self);
-    require_strings(view, column);
     view.write(column, offset, count, texts.data());
   });
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameView_Unit(void* self, uint32_t column) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::string_out(frame(self).unit(column)); });
+  return tw::call<tw::FixedText>([&] { return tw::string_out(tw::shared_self<DataFrameView>(self).unit(column)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_SetUnit(void* self, uint32_t column, const char* unit) noexcept {
-  tw::call<tw::FixedText>(tw::string_in(unit), [&](const std::string& text) { frame(self).setUnit(column, text); });
+  tw::call<tw::FixedText>(tw::string_in(unit), [&](const std::string& text) { tw::shared_self<DataFrameView>(self).setUnit(column, text); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_AddColumn(void* self, const char* name, void* type) noexcept {
   tw::call<tw::FixedText>(tw::string_in(name), tw::copy<DataType>(type),
-                          [&](const std::string& text, const auto& type) { frame(self).addColumn(text, type); });
+                          [&](const std::string& text, const auto& type) { tw::shared_self<DataFrameView>(self).addColumn(text, type); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_AddRows(void* self, uint32_t row, uint32_t count) noexcept {
-  tw::call<tw::FixedText>([&] { frame(self).addRows(row, count); });
+  tw::call<tw::FixedText>([&] { tw::shared_self<DataFrameView>(self).addRows(row, count); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_RemoveColumn(void* self, uint32_t column) noexcept {
-  tw::call<tw::FixedText>([&] { frame(self).removeColumn(column); });
+  tw::call<tw::FixedText>([&] { tw::shared_self<DataFrameView>(self).removeColumn(column); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_RemoveRows(void* self, uint32_t row, uint32_t count) noexcept {
-  tw::call<tw::FixedText>([&] { frame(self).removeRows(row, count); });
+  tw::call<tw::FixedText>([&] { tw::shared_self<DataFrameView>(self).removeRows(row, count); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_0(void* self, const char* column, const char* name) noexcept {
   tw::call<tw::Standard>(
       tw::string_in(column), tw::string_in(name),
-      [&](const std::string& current, const std::string& text) { frame(self).setColumnName(current, text); });
+      [&](const std::string& current, const std::string& text) { tw::shared_self<DataFrameView>(self).setColumnName(current, text); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_1(void* self, uint32_t column, const char* name) noexcept {
   tw::call<tw::Standard>(tw::string_in(name), [&](const std::string& text) {
-    frame(self).setColumnName(static_cast<size_t>(column), text);
+    tw::shared_self<DataFrameView>(self).setColumnName(static_cast<size_t>(column), text);
   });
 }
 
@@ -138,7 +141,7 @@ TW_EXPORT void CSharp_Tamrel_DataFrameView_Reshape(void* self, void* shape, cons
     const size_t columns = size.at(0);
     const std::vector<std::string> columnNames = tw::strings_in(names, columns);
     const std::vector<DataType> columnTypes = tw::factory::column_types(types, columns);
-    frame(self).reshape(size, columnNames.data(), columnTypes.data());
+    tw::shared_self<DataFrameView>(self).reshape(size, columnNames.data(), columnTypes.data());
   });
 }
 
