@@ -462,6 +462,31 @@ inline void* upcast(void* handle) noexcept {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The bodies every family has alike.
+
+// The library's toString of the object behind a value or a shared self handle, as a string result.
+template <class T>
+inline void* to_string_out(void* handle) noexcept {
+  return call<Standard>([&] { return string_out(self<T>(handle).toString()); });
+}
+template <class T>
+inline void* shared_to_string_out(void* handle) noexcept {
+  return call<Standard>([&] { return string_out(shared_self<T>(handle).toString()); });
+}
+// The library's == of two objects, taken as the given conversions take them, as a bool result.
+template <class Left, class Right>
+inline uint32_t equal_out(Left&& left, Right&& right) noexcept {
+  return call<Standard>(std::forward<Left>(left), std::forward<Right>(right),
+                        [](auto& l, auto& r) { return bool_out(l == r); });
+}
+// A provider's cast of a nullable shared handle, as a shared result: the cast cannot throw; the
+// guard is for the holder's allocation.
+template <class From, class Cast>
+inline void* cast_out(void* handle, Cast cast) noexcept {
+  return call<Standard>([&] { return shared_out(cast(nullable<From>(handle))); });
+}
+
+// ---------------------------------------------------------------------------------------------
 // Result holder: keeps a by-value library result on the heap until the export turns it into a
 // handle, which then owns that same object; frees what it still holds on every path.
 
