@@ -7,6 +7,9 @@ using tamrel::Logger;
 using tamrel::VersionInfo;
 using tamrel::Versioning;
 
+// The casts from the flat values rely on the library's width of each enumeration they cast.
+static_assert(sizeof(tamrel::LogLevel) == 4, "tamrel::LogLevel crosses as 32 bits");
+
 TW_EXPORT void CSharp_Tamrel_Logger_Init(int32_t level) noexcept {
   tw::call<tw::Standard>([&] { Logger::init(static_cast<tamrel::LogLevel>(level)); });
 }
