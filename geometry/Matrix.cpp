@@ -39,11 +39,10 @@ struct MatrixExports {
     return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<M>(self).inverse()); });
   }
   static void* toString(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<M>(self).toString()); });
+    return tw::to_string_out<M>(self);
   }
   static uint32_t equal(void* first, void* second, const char* type) {
-    return tw::call<tw::Standard>(tw::ref<M>(first, type), tw::cref<M>(second, type),
-                                  [&](M& a, const M& b) { return tw::bool_out(a == b); });
+    return tw::equal_out(tw::ref<M>(first, type), tw::cref<M>(second, type));
   }
   // The by-value operand is copied; the library works on the copy.
   template <M& (M::*Op)(const M&)>

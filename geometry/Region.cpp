@@ -54,11 +54,10 @@ struct RegionExports {
                                   [&](const auto& other) { return tw::bool_out(tw::self<R>(self).intersect(other)); });
   }
   static void* toString(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<R>(self).toString()); });
+    return tw::to_string_out<R>(self);
   }
   static uint32_t equal(void* first, void* second, const char* type) {
-    return tw::call<tw::Standard>(tw::ref<R>(first, type), tw::cref<R>(second, type),
-                                  [&](R& a, const R& b) { return tw::bool_out(a == b); });
+    return tw::equal_out(tw::ref<R>(first, type), tw::cref<R>(second, type));
   }
 };
 

@@ -8,11 +8,6 @@ using tamrel::TransformMatrix4Factory;
 using tamrel::Vector2d;
 using tamrel::Vector3d;
 
-namespace {
-constexpr const char kVector2d[] = "tamrel::Vector2d";
-constexpr const char kVector3d[] = "tamrel::Vector3d";
-}  // namespace
-
 TW_EXPORT void* CSharp_Tamrel_TransformMatrix3Factory_Translation(void* translation) noexcept {
   return tw::call<tw::Standard>(tw::cref<Vector2d>(translation), [&](const auto& translation) {
     return tw::value_out(TransformMatrix3Factory::translation(translation));

@@ -37,7 +37,7 @@ struct Common {
     tw::call<tw::Standard>([&] { tw::self<V>(self).normalize(); });
   }
   static void* toString(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<V>(self).toString()); });
+    return tw::to_string_out<V>(self);
   }
   static T dot(void* self, void* other, const char* type) {
     return tw::call<tw::Standard>(tw::cref<V>(other, type),
