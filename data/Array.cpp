@@ -43,11 +43,10 @@ struct ArrayExports {
                            [&](const auto& shape) { tw::self<Array>(self).reshape(shape); });
   }
   static void* toString(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<Array>(self).toString()); });
+    return tw::to_string_out<Array>(self);
   }
   static uint32_t equal(void* a, void* b, const char* type) {
-    return tw::call<tw::Standard>(tw::cref<Array>(a, type), tw::cref<Array>(b, type),
-                                  [&](const Array& first, const auto& b) { return tw::bool_out(first == b); });
+    return tw::equal_out(tw::cref<Array>(a, type), tw::cref<Array>(b, type));
   }
 };
 

@@ -6,9 +6,12 @@
 
 using tamrel::DataType;
 
-namespace {
+// The casts from the flat values rely on the library's width of each enumeration they cast.
+static_assert(sizeof(tamrel::DataTypeId) == 8, "tamrel::DataTypeId crosses as 64 bits");
+static_assert(sizeof(tamrel::PrimitiveTypeId) == 2, "tamrel::PrimitiveTypeId crosses as 16 bits");
+static_assert(sizeof(tamrel::DataTypeInterpretation) == 4, "tamrel::DataTypeInterpretation crosses as 32 bits");
 
-constexpr const char* kDataType = "tamrel::DataType";
+namespace {
 
 tamrel::PrimitiveTypeId primitive(int32_t value) { return static_cast<tamrel::PrimitiveTypeId>(value); }
 
@@ -94,12 +97,11 @@ TW_EXPORT uint32_t CSharp_Tamrel_DataType_ByteCount(void* self) noexcept {
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataType_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<DataType>(self).toString()); });
+  return tw::to_string_out<DataType>(self);
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_DataType_InternalEqual(void* first, void* second) noexcept {
-  return tw::call<tw::Standard>(tw::copy<DataType>(first), tw::copy<DataType>(second),
-                                [&](const DataType& a, const DataType& b) { return tw::bool_out(a == b); });
+  return tw::equal_out(tw::copy<DataType>(first), tw::copy<DataType>(second));
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_DataType(void* self) noexcept { tw::destroy<DataType>(self); }

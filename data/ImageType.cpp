@@ -6,9 +6,10 @@
 using tamrel::ImageDimension;
 using tamrel::ImageType;
 
-namespace {
+// The casts from the flat values rely on the library's width of each enumeration they cast.
+static_assert(sizeof(tamrel::ImageDimension) == 4, "tamrel::ImageDimension crosses as 32 bits");
 
-constexpr const char* kImageType = "tamrel::ImageType";
+namespace {
 
 ImageDimension dimension(int32_t value) { return static_cast<ImageDimension>(value); }
 
@@ -77,12 +78,11 @@ TW_EXPORT uint64_t CSharp_Tamrel_ImageType_Value(void* self) noexcept {
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageType_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<ImageType>(self).toString()); });
+  return tw::to_string_out<ImageType>(self);
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_ImageType_InternalEqual(void* first, void* second) noexcept {
-  return tw::call<tw::Standard>(tw::ref<ImageType>(first), tw::cref<ImageType>(second),
-                                [&](ImageType& a, const ImageType& b) { return tw::bool_out(a == b); });
+  return tw::equal_out(tw::ref<ImageType>(first), tw::cref<ImageType>(second));
 }
 
 // The predefined image types: borrowed pointers to the library's own objects.

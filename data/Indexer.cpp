@@ -8,6 +8,9 @@ using tamrel::Indexer;
 using tamrel::MemoryLayout;
 using tamrel::VectorXu64;
 
+// The casts from the flat values rely on the library's width of each enumeration they cast.
+static_assert(sizeof(tamrel::MemoryLayout) == 4, "tamrel::MemoryLayout crosses as 32 bits");
+
 namespace {
 
 // The arguments, checked in the order an export names them.

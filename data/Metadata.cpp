@@ -80,7 +80,7 @@ TW_EXPORT void* CSharp_Tamrel_MetadataNode_End__SWIG_0(void* self) noexcept {
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<MetadataNode>(self).toString()); });
+  return tw::shared_to_string_out<MetadataNode>(self);
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_PrettyPrint(void* self, void* options) noexcept {
@@ -116,9 +116,7 @@ TW_EXPORT void* CSharp_Tamrel_MetadataNodeIterator___deref__(void* self) noexcep
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MetadataNodeIterator_InternalEqual(void* left, void* right) noexcept {
-  return tw::call<tw::Standard>(
-      tw::ref<MetadataNodeIterator>(left), tw::cref<MetadataNodeIterator>(right),
-      [&](const MetadataNodeIterator& a, const MetadataNodeIterator& b) { return tw::bool_out(a == b); });
+  return tw::equal_out(tw::ref<MetadataNodeIterator>(left), tw::cref<MetadataNodeIterator>(right));
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_MetadataNodeIterator(void* self) noexcept { tw::destroy<MetadataNodeIterator>(self); }

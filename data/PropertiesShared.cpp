@@ -9,14 +9,6 @@ using tamrel::ImageProperties;
 using tamrel::SpatialCalibrationProperty;
 using tamrel::VectorXu64;
 
-namespace {
-constexpr const char* kDataType = "tamrel::DataType";
-constexpr const char* kShape = "tamrel::VectorXu64";
-constexpr const char* kCalibration = "tamrel::SpatialCalibrationProperty";
-constexpr const char* kImageInfo = "tamrel::ImageInfoProperty";
-constexpr const char* kProperties = "tamrel::ImageProperties";
-}  // namespace
-
 // ---- tamrel::ImageProperties ---------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_new_ImageProperties__SWIG_0(void* calibration, void* imageInfo) noexcept {
@@ -36,7 +28,7 @@ TW_EXPORT void* CSharp_Tamrel_new_ImageProperties__SWIG_1(void* other) noexcept 
 TW_EXPORT void CSharp_Tamrel_delete_ImageProperties(void* self) noexcept { tw::destroy_shared<ImageProperties>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_ImageProperties_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<ImageProperties>(self).toString()); });
+  return tw::shared_to_string_out<ImageProperties>(self);
 }
 
 // Borrowed pointers to the members inside the object: valid while it lives, never freed.
@@ -68,8 +60,7 @@ TW_EXPORT uint32_t CSharp_Tamrel_ImageProperties_IsCompatibleWith(void* self, vo
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_ImageProperties_InternalEqual(void* left, void* right) noexcept {
-  return tw::call<tw::Standard>(tw::ref<ImageProperties>(left), tw::cref<ImageProperties>(right),
-                                [&](ImageProperties& l, const ImageProperties& r) { return tw::bool_out(l == r); });
+  return tw::equal_out(tw::ref<ImageProperties>(left), tw::cref<ImageProperties>(right));
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageProperties_FromDataType(void* type) noexcept {

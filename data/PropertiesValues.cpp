@@ -12,23 +12,13 @@ using tamrel::SpatialDirections;
 using tamrel::Vector2d;
 using tamrel::Vector3d;
 
+// The casts from the flat values rely on the library's width of each enumeration they cast.
+static_assert(sizeof(tamrel::ImageInterpretation) == 4, "tamrel::ImageInterpretation crosses as 32 bits");
+
 namespace {
-constexpr const char* kVector3d = "tamrel::Vector3d";
-constexpr const char* kVector2d = "tamrel::Vector2d";
-constexpr const char* kImageType = "tamrel::ImageType";
-constexpr const char* kDataType = "tamrel::DataType";
-constexpr const char* kDirections = "tamrel::SpatialDirections";
-constexpr const char* kCalibration = "tamrel::SpatialCalibrationProperty";
-constexpr const char* kImageInfo = "tamrel::ImageInfoProperty";
 
 ImageInterpretation interpretation(int32_t value) noexcept { return static_cast<ImageInterpretation>(value); }
 
-// operator== of a value class: the left operand by reference, the right one by const reference.
-template <class T>
-uint32_t equal(void* left, void* right, const char* type) {
-  return tw::call<tw::Standard>(tw::ref<T>(left, type), tw::cref<T>(right, type),
-                                [&](T& l, const T& r) { return tw::bool_out(l == r); });
-}
 }  // namespace
 
 // ---- tamrel::SpatialDirections -------------------------------------------------------------
@@ -60,11 +50,11 @@ TW_DIRECTION_GETTER(SliceDirection, sliceDirection)
 #undef TW_DIRECTION_GETTER
 
 TW_EXPORT void* CSharp_Tamrel_SpatialDirections_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<SpatialDirections>(self).toString()); });
+  return tw::to_string_out<SpatialDirections>(self);
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_SpatialDirections_InternalEqual(void* left, void* right) noexcept {
-  return equal<SpatialDirections>(left, right, kDirections);
+  return tw::equal_out(tw::ref<SpatialDirections>(left), tw::cref<SpatialDirections>(right));
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_SpatialDirections(void* self) noexcept { tw::destroy<SpatialDirections>(self); }
@@ -152,11 +142,11 @@ TW_EXPORT void CSharp_Tamrel_SpatialCalibrationProperty_SetUnit(void* self, cons
 }
 
 TW_EXPORT void* CSharp_Tamrel_SpatialCalibrationProperty_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<SpatialCalibrationProperty>(self).toString()); });
+  return tw::to_string_out<SpatialCalibrationProperty>(self);
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_SpatialCalibrationProperty_InternalEqual(void* left, void* right) noexcept {
-  return equal<SpatialCalibrationProperty>(left, right, kCalibration);
+  return tw::equal_out(tw::ref<SpatialCalibrationProperty>(left), tw::cref<SpatialCalibrationProperty>(right));
 }
 
 // ---- tamrel::ImageInfoProperty -------------------------------------------------------------
@@ -244,9 +234,9 @@ TW_EXPORT void CSharp_Tamrel_ImageInfoProperty_SetValueRange(void* self, void* r
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageInfoProperty_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<ImageInfoProperty>(self).toString()); });
+  return tw::to_string_out<ImageInfoProperty>(self);
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_ImageInfoProperty_InternalEqual(void* left, void* right) noexcept {
-  return equal<ImageInfoProperty>(left, right, kImageInfo);
+  return tw::equal_out(tw::ref<ImageInfoProperty>(left), tw::cref<ImageInfoProperty>(right));
 }
