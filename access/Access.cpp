@@ -16,6 +16,9 @@ using tamrel::RandomAccessProvider;
 using tamrel::StreamAccess;
 using tamrel::StreamAccessProvider;
 
+// The casts from the flat values rely on the library's width of each enumeration they cast.
+static_assert(sizeof(tamrel::SeekOrigin) == 4, "tamrel::SeekOrigin crosses as 32 bits");
+
 namespace {
 
 // The two opening operations of a storage: the result crosses as a holder also when empty.
@@ -36,7 +39,7 @@ void* capabilities(void* self) {
 }
 template <class Access>
 void* to_string(void* self) {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<Access>(self).toString()); });
+  return tw::shared_to_string_out<Access>(self);
 }
 
 // The providers' casts. The library cannot throw here; the guard is for the holder's allocation.

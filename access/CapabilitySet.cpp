@@ -9,6 +9,9 @@ namespace {
 template <class E>
 struct CapabilitySet {
   using Set = tamrel::FlagSet<E>;
+  // A set crosses as its 64-bit mask and a flag as a 32-bit value: the casts rely on both widths.
+  static_assert(sizeof(Set) == 8, "a capability set is one 64-bit mask");
+  static_assert(sizeof(E) == 4, "a capability crosses as a 32-bit value");
 
   static void* make() {
     return tw::call<tw::Standard>([] { return tw::value_out(Set()); });

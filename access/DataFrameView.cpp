@@ -48,7 +48,7 @@ TW_EXPORT void* CSharp_Tamrel_DataFrameView_GetShape(void* self) noexcept {
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameView_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<DataFrameView>(self).toString()); });
+  return tw::shared_to_string_out<DataFrameView>(self);
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameView_ColumnName(void* self, uint32_t column) noexcept {
@@ -157,13 +157,10 @@ TW_EXPORT uint32_t CSharp_Tamrel_DataFrameViewProvider_IsDataFrame(void* view) n
   return tw::bool_out(DataFrameViewProvider::isDataFrame(tw::nullable<View>(view)));
 }
 
-// The cast cannot throw; the guard is for the holder's allocation.
 TW_EXPORT void* CSharp_Tamrel_DataFrameViewProvider_ToDataFrame(void* view) noexcept {
-  return tw::call<tw::Standard>(
-      [&] { return tw::shared_out(DataFrameViewProvider::toDataFrame(tw::nullable<View>(view))); });
+  return tw::cast_out<View>(view, &DataFrameViewProvider::toDataFrame);
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameViewProvider_ToReadOnly(void* frameHandle) noexcept {
-  return tw::call<tw::Standard>(
-      [&] { return tw::shared_out(DataFrameViewProvider::toReadOnly(tw::nullable<DataFrameView>(frameHandle))); });
+  return tw::cast_out<DataFrameView>(frameHandle, &DataFrameViewProvider::toReadOnly);
 }

@@ -61,8 +61,7 @@ TW_EXPORT uint32_t CSharp_Tamrel_ParallelAccessExtension_Support(void* self, voi
 }
 
 TW_EXPORT void* CSharp_Tamrel_ParallelAccessExtension_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>(
-      [&] { return tw::string_out(tw::shared_self<ParallelAccessExtension>(self).toString()); });
+  return tw::shared_to_string_out<ParallelAccessExtension>(self);
 }
 
 // ---- ViewOriginExtension ----------------------------------------------------------------------
@@ -91,7 +90,7 @@ TW_EXPORT void* CSharp_Tamrel_ViewOriginExtension_DisplayName(void* self) noexce
 }
 
 TW_EXPORT void* CSharp_Tamrel_ViewOriginExtension_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<ViewOriginExtension>(self).toString()); });
+  return tw::shared_to_string_out<ViewOriginExtension>(self);
 }
 
 // ---- Column extensions ------------------------------------------------------------------------

@@ -15,8 +15,10 @@ using tamrel::Vector2d;
 using tamrel::Vector3d;
 using tamrel::VectorXu64;
 
-namespace {
+// The casts from the flat values rely on the library's width of each enumeration they cast.
+static_assert(sizeof(tamrel::ImageInterpretation) == 4, "tamrel::ImageInterpretation crosses as 32 bits");
 
+namespace {
 
 // Getters of standard translation whose result becomes a value handle (a copy also where the
 // library returns a reference).
@@ -54,7 +56,7 @@ TW_EXPORT uint32_t CSharp_Tamrel_ImageView_GetDimensionCount(void* self) noexcep
 TW_EXPORT void* CSharp_Tamrel_ImageView_GetType(void* self) noexcept { return value_of(self, &ImageView::type); }
 
 TW_EXPORT void* CSharp_Tamrel_ImageView_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<ImageView>(self).toString()); });
+  return tw::shared_to_string_out<ImageView>(self);
 }
 
 // ---- Elements ---------------------------------------------------------------------------------
@@ -198,18 +200,14 @@ TW_EXPORT uint32_t CSharp_Tamrel_ImageViewProvider_IsImage(void* view) noexcept 
   return tw::bool_out(ImageViewProvider::isImage(tw::nullable<tamrel::View>(view)));
 }
 
-// The library cannot throw here; the guard is for the holder's allocation.
 TW_EXPORT void* CSharp_Tamrel_ImageViewProvider_ToImage(void* view) noexcept {
-  return tw::call<tw::Standard>(
-      [&] { return tw::shared_out(ImageViewProvider::toImage(tw::nullable<tamrel::View>(view))); });
+  return tw::cast_out<tamrel::View>(view, &ImageViewProvider::toImage);
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewProvider_ToReadOnly(void* image) noexcept {
-  return tw::call<tw::Standard>(
-      [&] { return tw::shared_out(ImageViewProvider::toReadOnly(tw::nullable<ImageView>(image))); });
+  return tw::cast_out<ImageView>(image, &ImageViewProvider::toReadOnly);
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewProvider_ToWriteOnly(void* image) noexcept {
-  return tw::call<tw::Standard>(
-      [&] { return tw::shared_out(ImageViewProvider::toWriteOnly(tw::nullable<ImageView>(image))); });
+  return tw::cast_out<ImageView>(image, &ImageViewProvider::toWriteOnly);
 }

@@ -22,7 +22,7 @@ TW_EXPORT void* CSharp_Tamrel_LodImageView_Resolution(void* self, uint64_t level
 }
 
 TW_EXPORT void* CSharp_Tamrel_LodImageView_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<LodImageView>(self).toString()); });
+  return tw::shared_to_string_out<LodImageView>(self);
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_LodImageViewProvider() noexcept {
@@ -37,6 +37,5 @@ TW_EXPORT uint32_t CSharp_Tamrel_LodImageViewProvider_IsLodImage(void* view) noe
 
 // The library cannot throw here; the guard is for the holder's allocation.
 TW_EXPORT void* CSharp_Tamrel_LodImageViewProvider_ToLodImage(void* view) noexcept {
-  return tw::call<tw::Standard>(
-      [&] { return tw::shared_out(LodImageViewProvider::toLodImage(tw::nullable<tamrel::View>(view))); });
+  return tw::cast_out<tamrel::View>(view, &LodImageViewProvider::toLodImage);
 }

@@ -33,7 +33,7 @@ TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_Support(void* self, void* flags)
 }
 
 TW_EXPORT void* CSharp_Tamrel_MultiImageView_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<MultiImageView>(self).toString()); });
+  return tw::shared_to_string_out<MultiImageView>(self);
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_GetFrameCount(void* self) noexcept {
@@ -76,8 +76,6 @@ TW_EXPORT uint32_t CSharp_Tamrel_MultiImageViewProvider_IsMultiImage(void* view)
   return tw::bool_out(MultiImageViewProvider::isMultiImage(tw::nullable<View>(view)));
 }
 
-// The cast cannot throw; the guard is for the holder's allocation.
 TW_EXPORT void* CSharp_Tamrel_MultiImageViewProvider_ToMultiImage(void* view) noexcept {
-  return tw::call<tw::Standard>(
-      [&] { return tw::shared_out(MultiImageViewProvider::toMultiImage(tw::nullable<View>(view))); });
+  return tw::cast_out<View>(view, &MultiImageViewProvider::toMultiImage);
 }

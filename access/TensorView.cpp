@@ -42,7 +42,7 @@ TW_EXPORT void* CSharp_Tamrel_TensorView_GetDtype(void* self) noexcept {
 }
 
 TW_EXPORT void* CSharp_Tamrel_TensorView_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<TensorView>(self).toString()); });
+  return tw::shared_to_string_out<TensorView>(self);
 }
 
 TW_EXPORT void CSharp_Tamrel_TensorView_Read(void* self, void* region, void* destination) noexcept {
@@ -68,7 +68,6 @@ TW_EXPORT uint32_t CSharp_Tamrel_TensorViewProvider_IsTensor(void* view) noexcep
   return tw::bool_out(TensorViewProvider::isTensor(tw::nullable<View>(view)));
 }
 
-// The guard is for the holder's allocation.
 TW_EXPORT void* CSharp_Tamrel_TensorViewProvider_ToTensor(void* view) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared_out(TensorViewProvider::toTensor(tw::nullable<View>(view))); });
+  return tw::cast_out<View>(view, &TensorViewProvider::toTensor);
 }
