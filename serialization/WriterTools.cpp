@@ -42,7 +42,7 @@ TW_EXPORT void* CSharp_Tamrel_Writer_Version(void* self) noexcept { return text(
 
 // toString is the library's non-virtual member, called directly.
 TW_EXPORT void* CSharp_Tamrel_Writer_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<Writer>(self).toString()); });
+  return tw::shared_to_string_out<Writer>(self);
 }
 
 TW_EXPORT void CSharp_Tamrel_Writer_SetOption(void* self, const char* key, void* value) noexcept {
