@@ -43,5 +43,12 @@ inline void* made(P&&... parts) noexcept {
   return call_as<K>(SharedOut(), std::forward<P>(parts)...);
 }
 
+// The allocating forms of the image factories of both bindings: the shape, then the data type
+// (copied), checked in this order; make gets both and passes on whatever else the form takes.
+template <Catch K, class Make>
+inline void* allocated(void* shape, void* type, Make make) noexcept {
+  return made<K>(cref<tamrel::VectorXu64>(shape), copy<tamrel::DataType>(type), make);
+}
+
 }  // namespace factory
 }  // namespace tw

@@ -35,24 +35,20 @@ static_assert(sizeof(tamrel::MemoryLayout) == 4, "tamrel::MemoryLayout crosses a
 static_assert(sizeof(tamrel::ImageInterpretation) == 4, "tamrel::ImageInterpretation crosses as 32 bits");
 static_assert(sizeof(tamrel::ImageDimension) == 4, "tamrel::ImageDimension crosses as 32 bits");
 
-namespace {
-
-}  // namespace
-
 TW_EXPORT void CSharp_Tamrel_delete_ImageViewFactory(void* self) noexcept { tw::destroy<ImageViewFactory>(self); }
 
 // ---- From a shape and a data type --------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_0(void* shape, void* type, void* properties,
                                                                 void* metadata) noexcept {
-  return made<tw::FixedText>(
-      tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
-      [&](const VectorXu64& s, const DataType& t) { return F::allocate(s, t, props(properties), meta(metadata)); });
+  return allocated<tw::FixedText>(shape, type, [&](const VectorXu64& s, const DataType& t) {
+    return F::allocate(s, t, props(properties), meta(metadata));
+  });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_1(void* shape, void* type) noexcept {
-  return made<tw::FixedText>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
-                             [&](const VectorXu64& s, const auto& type) { return F::allocate(s, type); });
+  return allocated<tw::FixedText>(shape, type,
+                                  [&](const VectorXu64& s, const auto& type) { return F::allocate(s, type); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_0(const char* path, void* shape, void* type,
@@ -71,43 +67,40 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_1(const char* 
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_2(void* shape, void* type, void* properties,
                                                                     void* metadata) noexcept {
-  return made<tw::FixedText>(
-      tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
-      [&](const VectorXu64& s, const DataType& t) { return F::createOnDisk(s, t, props(properties), meta(metadata)); });
+  return allocated<tw::FixedText>(shape, type, [&](const VectorXu64& s, const DataType& t) {
+    return F::createOnDisk(s, t, props(properties), meta(metadata));
+  });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_3(void* shape, void* type) noexcept {
-  return made<tw::FixedText>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
-                             [&](const VectorXu64& s, const auto& type) { return F::createOnDisk(s, type); });
+  return allocated<tw::FixedText>(shape, type,
+                                  [&](const VectorXu64& s, const auto& type) { return F::createOnDisk(s, type); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Uniform__SWIG_0(void* shape, void* type, void* value,
                                                                void* properties, void* metadata) noexcept {
-  return made<tw::FixedText>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
-                             [&](const VectorXu64& s, const DataType& t) {
-                               return F::uniform(s, t, value, props(properties), const_meta(metadata));
-                             });
+  return allocated<tw::FixedText>(shape, type, [&](const VectorXu64& s, const DataType& t) {
+    return F::uniform(s, t, value, props(properties), const_meta(metadata));
+  });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Uniform__SWIG_1(void* shape, void* type, void* value) noexcept {
-  return made<tw::FixedText>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
-                             [&](const VectorXu64& s, const auto& type) { return F::uniform(s, type, value); });
+  return allocated<tw::FixedText>(shape, type,
+                                  [&](const VectorXu64& s, const auto& type) { return F::uniform(s, type, value); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromBuffer__SWIG_0(void* shape, void* type, void* buffer,
                                                                   uint32_t bufferSize, void* properties,
                                                                   void* metadata) noexcept {
-  return made<tw::FixedText>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
-                             [&](const VectorXu64& s, const DataType& t) {
-                               return F::fromBuffer(s, t, buffer, bufferSize, props(properties), meta(metadata));
-                             });
+  return allocated<tw::FixedText>(shape, type, [&](const VectorXu64& s, const DataType& t) {
+    return F::fromBuffer(s, t, buffer, bufferSize, props(properties), meta(metadata));
+  });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromBuffer__SWIG_1(void* shape, void* type, void* buffer,
                                                                   uint32_t bufferSize) noexcept {
-  return made<tw::FixedText>(
-      tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
-      [&](const VectorXu64& s, const auto& type) { return F::fromBuffer(s, type, buffer, bufferSize); });
+  return allocated<tw::FixedText>(
+      shape, type, [&](const VectorXu64& s, const auto& type) { return F::fromBuffer(s, type, buffer, bufferSize); });
 }
 
 // ---- Wrapping another source -------------------------------------------------------------------

@@ -102,9 +102,8 @@ TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_FromTensorInternal(void* tens
 TW_EXPORT void CSharp_Tamrel_delete_TensorViewFactory(void* self) noexcept { tw::destroy<TensorViewFactory>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_TensorViewFactory_Allocate(void* shape, void* type) noexcept {
-  return made<tw::Standard>(
-      tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
-      [&](const VectorXu64& s, const auto& type) { return TensorViewFactory::allocate(s, type); });
+  return allocated<tw::Standard>(
+      shape, type, [&](const VectorXu64& s, const auto& type) { return TensorViewFactory::allocate(s, type); });
 }
 
 // The library takes the image and the frame by const reference: the caller's holder itself.
