@@ -1,7 +1,6 @@
 // The CUDA image factory and provider: each export converts its arguments in order, calls one
 // static member and returns the image as a new shared handle (null when the library gives none).
-#include <memory>
-
+#include <runtime/Runtime.h>
 #include <tamrel/DataType.h>
 #include <tamrel/ImageProperties.h>
 #include <tamrel/ImageView.h>
@@ -9,7 +8,9 @@
 #include <tamrel/Vector.h>
 #include <tamrel_cuda/CudaImage.h>
 
-#include <runtime/Runtime.h>
+#include <memory>
+
+#include "access/ViewFactoryArgs.h"
 
 using tamrel::DataType;
 using tamrel::ImageProperties;
@@ -18,16 +19,9 @@ using tamrel::MetadataNode;
 using tamrel::VectorXu64;
 using tamrel_cuda::CudaExtensionProvider;
 using tamrel_cuda::CudaImageFactory;
+using tw::factory::allocated;
 
 namespace {
-
-// The allocating forms: the shape, then the data type (copied), then the optional properties
-// and metadata passed on by make.
-template <tw::Catch K, class Make>
-void* allocated(void* shape, void* type, Make make) noexcept {
-  return tw::call<K>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
-                     [&](const VectorXu64& s, const DataType& t) { return tw::shared_out(make(s, t)); });
-}
 
 // The forms that take an image.
 template <tw::Catch K, class Library>
