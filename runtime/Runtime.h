@@ -530,4 +530,5 @@ struct SharedOut {
 
 }  // namespace tw
 
+#include "ElementTypes.h"
 #include "Wrapped.h"
