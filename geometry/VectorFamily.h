@@ -240,14 +240,9 @@ struct GreaterEqual { template <class V> bool operator()(const V& a, const V& b)
   TW_VECTOR_ORDER(ALIAS, GreaterEqual, TYPE)
 
 // The ten fixed-size vectors of one size N.
-#define TW_VECTORS_OF_SIZE(N)                                                                       \
-  TW_VECTOR(Vector##N##u8, uint8_t, N, "uint8_t")                                                  \
-  TW_VECTOR(Vector##N##i8, int8_t, N, "int8_t")                                                    \
-  TW_VECTOR(Vector##N##u16, uint16_t, N, "uint16_t")                                               \
-  TW_VECTOR(Vector##N##i16, int16_t, N, "int16_t")                                                 \
-  TW_VECTOR(Vector##N##u32, uint32_t, N, "uint32_t")                                               \
-  TW_VECTOR(Vector##N##i32, int32_t, N, "int32_t")                                                 \
-  TW_VECTOR(Vector##N##u64, uint64_t, N, "uint64_t")                                               \
-  TW_VECTOR(Vector##N##i64, int64_t, N, "int64_t")                                                 \
-  TW_VECTOR(Vector##N##f, float, N, "float")                                                       \
-  TW_VECTOR(Vector##N##d, double, N, "double")
+#define TW_VECTOR_OF_SIZE(N, S, T, TEXT) TW_VECTOR(Vector##N##S, T, N, TEXT)
+#define TW_VECTORS_OF_SIZE(N) TW_ELEMENT_TYPES(TW_VECTOR_OF_SIZE, N)
+
+// The ten dynamic-size vectors.
+#define TW_VECTORX_OF(A, S, T, TEXT) TW_VECTORX(VectorX##S, T, TEXT)
+#define TW_VECTORXS TW_ELEMENT_TYPES(TW_VECTORX_OF, )
