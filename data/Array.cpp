@@ -82,14 +82,7 @@ struct ArrayExports {
     return ArrayExports<T>::equal(a, b, TEXT);                                                             \
   }
 
-TW_ARRAY(ArrayXu8, uint8_t, "tamrel::ArrayX< uint8_t >")
-TW_ARRAY(ArrayXi8, int8_t, "tamrel::ArrayX< int8_t >")
-TW_ARRAY(ArrayXu16, uint16_t, "tamrel::ArrayX< uint16_t >")
-TW_ARRAY(ArrayXi16, int16_t, "tamrel::ArrayX< int16_t >")
-TW_ARRAY(ArrayXu32, uint32_t, "tamrel::ArrayX< uint32_t >")
-TW_ARRAY(ArrayXi32, int32_t, "tamrel::ArrayX< int32_t >")
-TW_ARRAY(ArrayXu64, uint64_t, "tamrel::ArrayX< uint64_t >")
-TW_ARRAY(ArrayXi64, int64_t, "tamrel::ArrayX< int64_t >")
-TW_ARRAY(ArrayXf, float, "tamrel::ArrayX< float >")
-TW_ARRAY(ArrayXd, double, "tamrel::ArrayX< double >")
+#define TW_ARRAY_OF(A, S, T, TEXT) TW_ARRAY(ArrayX##S, T, "tamrel::ArrayX< " TEXT " >")
+TW_ELEMENT_TYPES(TW_ARRAY_OF, )
+#undef TW_ARRAY_OF
 #undef TW_ARRAY
