@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/ElementTypes.h"
+
 #define VECTOR_COMMON_DECLS(A, T)                                        \
   void CSharp_Tamrel_delete_##A(void*);                                  \
   uint32_t CSharp_Tamrel_##A##_Size(void*);                              \
@@ -45,11 +47,9 @@
   uint32_t CSharp_Tamrel_##A##_InternalGreater(void*, void*);    \
   uint32_t CSharp_Tamrel_##A##_InternalGreaterEqual(void*, void*);
 
-// Every alias with its element type and the type as the messages write it.
-#define VECTOR_ELEMENT_TYPES(X)                                                                  \
-  X(u8, uint8_t, "uint8_t") X(i8, int8_t, "int8_t") X(u16, uint16_t, "uint16_t")                \
-  X(i16, int16_t, "int16_t") X(u32, uint32_t, "uint32_t") X(i32, int32_t, "int32_t")            \
-  X(u64, uint64_t, "uint64_t") X(i64, int64_t, "int64_t") X(f, float, "float") X(d, double, "double")
+// Every alias with its element type and the type as the messages write it: X(suffix, type, text).
+#define VECTOR_ELEMENT_OF(X, S, T, TEXT) X(S, T, TEXT)
+#define VECTOR_ELEMENT_TYPES(X) TW_ELEMENT_TYPES(VECTOR_ELEMENT_OF, X)
 
 #define VECTOR_DECLARE_ALL(S, T, TEXT) \
   VECTORX_DECLS(VectorX##S, T) VECTOR_DECLS(Vector2##S, T) VECTOR_DECLS(Vector3##S, T) VECTOR_DECLS(Vector4##S, T)
