@@ -41,16 +41,16 @@ struct MatrixExports {
   static void* toString(void* self) {
     return tw::to_string_out<M>(self);
   }
-  static uint32_t equal(void* first, void* second, const char* type) {
-    return tw::equal_out(tw::ref<M>(first, type), tw::cref<M>(second, type));
+  static uint32_t equal(void* left, void* right, const char* type) {
+    return tw::equal_out(tw::ref<M>(left, type), tw::cref<M>(right, type));
   }
   // The by-value operand is copied; the library works on the copy.
   template <M& (M::*Op)(const M&)>
-  static void* combine(void* first, void* second, const char* type) {
-    return tw::call<tw::Standard>(tw::copy<M>(first, type), tw::cref<M>(second, type),
-                                  [&](const auto& first, const M& other) {
-                                    M result = first;
-                                    return tw::value_out((result.*Op)(other));
+  static void* combine(void* left, void* right, const char* type) {
+    return tw::call<tw::Standard>(tw::copy<M>(left, type), tw::cref<M>(right, type),
+                                  [&](const M& left, const M& right) {
+                                    M result = left;
+                                    return tw::value_out((result.*Op)(right));
                                   });
   }
   template <M& (M::*Op)(T)>
@@ -60,8 +60,8 @@ struct MatrixExports {
       return tw::value_out((result.*Op)(scalar));
     });
   }
-  static void* product(void* first, void* second, const char* type) {
-    return tw::call<tw::Standard>(tw::copy<M>(first, type), tw::copy<M>(second, type),
+  static void* product(void* left, void* right, const char* type) {
+    return tw::call<tw::Standard>(tw::copy<M>(left, type), tw::copy<M>(right, type),
                                   [&](const M& a, const M& b) { return tw::value_out(a * b); });
   }
   static void* apply(void* matrix, void* vector, const char* type, const char* vectorType) {
@@ -100,20 +100,20 @@ struct MatrixExports {
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Transpose(void* self) noexcept { return ALIAS##Exports::transpose(self); } \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Inverse(void* self) noexcept { return ALIAS##Exports::inverse(self); } \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) noexcept { return ALIAS##Exports::toString(self); } \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* first, void* second) noexcept { \
-    return ALIAS##Exports::equal(first, second, MATRIX_TEXT);                                    \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* left, void* right) noexcept { \
+    return ALIAS##Exports::equal(left, right, MATRIX_TEXT);                                    \
   }                                                                                              \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalPlus(void* first, void* second) noexcept {     \
-    return ALIAS##Exports::combine<&ALIAS##Type::operator+=>(first, second, MATRIX_TEXT);        \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalPlus(void* left, void* right) noexcept {     \
+    return ALIAS##Exports::combine<&ALIAS##Type::operator+=>(left, right, MATRIX_TEXT);        \
   }                                                                                              \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMinus(void* first, void* second) noexcept {    \
-    return ALIAS##Exports::combine<&ALIAS##Type::operator-=>(first, second, MATRIX_TEXT);        \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMinus(void* left, void* right) noexcept {    \
+    return ALIAS##Exports::combine<&ALIAS##Type::operator-=>(left, right, MATRIX_TEXT);        \
   }                                                                                              \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_0(void* matrix, T scalar) noexcept {   \
     return ALIAS##Exports::scale<&ALIAS##Type::operator*=>(matrix, scalar, MATRIX_TEXT);         \
   }                                                                                              \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_1(void* first, void* second) noexcept { \
-    return ALIAS##Exports::product(first, second, MATRIX_TEXT);                                  \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_1(void* left, void* right) noexcept { \
+    return ALIAS##Exports::product(left, right, MATRIX_TEXT);                                  \
   }                                                                                              \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_2(void* matrix, void* vector) noexcept { \
     return ALIAS##Exports::apply(matrix, vector, MATRIX_TEXT, VECTOR_TEXT);                      \

@@ -56,8 +56,8 @@ struct RegionExports {
   static void* toString(void* self) {
     return tw::to_string_out<R>(self);
   }
-  static uint32_t equal(void* first, void* second, const char* type) {
-    return tw::equal_out(tw::ref<R>(first, type), tw::cref<R>(second, type));
+  static uint32_t equal(void* left, void* right, const char* type) {
+    return tw::equal_out(tw::ref<R>(left, type), tw::cref<R>(right, type));
   }
 };
 
@@ -140,8 +140,8 @@ TW_EXPORT void* CSharp_Tamrel_RegionXu64_CreateFullRegion(void* size) noexcept {
 
 TW_EXPORT void* CSharp_Tamrel_RegionXu64_ToString(void* self) noexcept { return RegionXExports::toString(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_InternalEqual(void* first, void* second) noexcept {
-  return RegionXExports::equal(first, second, kRegionX);
+TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_InternalEqual(void* left, void* right) noexcept {
+  return RegionXExports::equal(left, right, kRegionX);
 }
 
 // The implicit destructor: the size, then the origin.
@@ -215,8 +215,8 @@ struct FixedRegionExports : RegionExports<tamrel::Region<uint64_t, N>> {
     return ALIAS##Exports::slice(self, axis, index);                                               \
   }                                                                                                \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) noexcept { return ALIAS##Exports::toString(self); } \
-  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* first, void* second) noexcept {   \
-    return ALIAS##Exports::equal(first, second, TEXT);                                             \
+  TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* left, void* right) noexcept {   \
+    return ALIAS##Exports::equal(left, right, TEXT);                                             \
   }                                                                                                \
   TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) noexcept { tw::destroy<ALIAS##Exports::R>(self); }
 
