@@ -29,16 +29,16 @@ TW_EXPORT void* CSharp_Tamrel_new_DataType__SWIG_2(uint64_t id) noexcept {
   return tw::call<tw::Standard>([&] { return tw::value_out(DataType(static_cast<tamrel::DataTypeId>(id))); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_DataType__SWIG_3(int32_t primitiveType, uint32_t first, uint32_t second,
+TW_EXPORT void* CSharp_Tamrel_new_DataType__SWIG_3(int32_t primitiveType, uint32_t bitDepth, uint32_t elementCount,
                                                    int32_t interpretation) noexcept {
   return tw::call<tw::Standard>([&] {
     return tw::value_out(
-        DataType(primitive(primitiveType), first, second, static_cast<tamrel::DataTypeInterpretation>(interpretation)));
+        DataType(primitive(primitiveType), bitDepth, elementCount, static_cast<tamrel::DataTypeInterpretation>(interpretation)));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_DataType__SWIG_4(int32_t primitiveType, uint32_t first, uint32_t second) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value_out(DataType(primitive(primitiveType), first, second)); });
+TW_EXPORT void* CSharp_Tamrel_new_DataType__SWIG_4(int32_t primitiveType, uint32_t bitDepth, uint32_t elementCount) noexcept {
+  return tw::call<tw::Standard>([&] { return tw::value_out(DataType(primitive(primitiveType), bitDepth, elementCount)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataType_ExtractScalarType(void* type) noexcept {
@@ -100,8 +100,8 @@ TW_EXPORT void* CSharp_Tamrel_DataType_ToString(void* self) noexcept {
   return tw::to_string_out<DataType>(self);
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_DataType_InternalEqual(void* first, void* second) noexcept {
-  return tw::equal_out(tw::copy<DataType>(first), tw::copy<DataType>(second));
+TW_EXPORT uint32_t CSharp_Tamrel_DataType_InternalEqual(void* left, void* right) noexcept {
+  return tw::equal_out(tw::copy<DataType>(left), tw::copy<DataType>(right));
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_DataType(void* self) noexcept { tw::destroy<DataType>(self); }

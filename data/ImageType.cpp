@@ -81,8 +81,8 @@ TW_EXPORT void* CSharp_Tamrel_ImageType_ToString(void* self) noexcept {
   return tw::to_string_out<ImageType>(self);
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_ImageType_InternalEqual(void* first, void* second) noexcept {
-  return tw::equal_out(tw::ref<ImageType>(first), tw::cref<ImageType>(second));
+TW_EXPORT uint32_t CSharp_Tamrel_ImageType_InternalEqual(void* left, void* right) noexcept {
+  return tw::equal_out(tw::ref<ImageType>(left), tw::cref<ImageType>(right));
 }
 
 // The predefined image types: borrowed pointers to the library's own objects.
