@@ -155,14 +155,14 @@ TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_GetSize(void* self) noexcept {
 
 TW_EXPORT void* CSharp_Tamrel_RandomAccess_ToString(void* self) noexcept { return to_string<RandomAccess>(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Read(void* self, uint32_t first, uint32_t second, void* buffer) noexcept {
+TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Read(void* self, uint32_t position, uint32_t size, void* buffer) noexcept {
   return tw::call<tw::Standard>(
-      [&] { return tw::size_out(tw::shared_self<RandomAccess>(self).read(first, second, buffer)); });
+      [&] { return tw::size_out(tw::shared_self<RandomAccess>(self).read(position, size, buffer)); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Write(void* self, uint32_t first, uint32_t second, const void* buffer) noexcept {
+TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Write(void* self, uint32_t position, uint32_t size, const void* buffer) noexcept {
   return tw::call<tw::Standard>(
-      [&] { return tw::size_out(tw::shared_self<RandomAccess>(self).write(first, second, buffer)); });
+      [&] { return tw::size_out(tw::shared_self<RandomAccess>(self).write(position, size, buffer)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_RandomAccess_Resize(void* self, uint32_t size) noexcept {

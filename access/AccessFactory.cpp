@@ -90,14 +90,14 @@ TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_OpenURIRead(void* uri) noexcep
       tw::cref<Uri>(uri), [&](const auto& uri) { return tw::shared_out(RandomAccessFactory::openURIRead(uri)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_ExtractRegion__SWIG_0(void* access, uint32_t first) noexcept {
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_ExtractRegion__SWIG_0(void* access, uint32_t offset) noexcept {
   return tw::call<tw::Standard>(
-      [&] { return tw::shared_out(RandomAccessFactory::extractRegion(tw::nullable<RandomAccess>(access), first)); });
+      [&] { return tw::shared_out(RandomAccessFactory::extractRegion(tw::nullable<RandomAccess>(access), offset)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_ExtractRegion__SWIG_1(void* access, uint32_t first, uint32_t second) noexcept {
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_ExtractRegion__SWIG_1(void* access, uint32_t offset, uint32_t size) noexcept {
   return tw::call<tw::Standard>([&] {
-    return tw::shared_out(RandomAccessFactory::extractRegion(tw::nullable<RandomAccess>(access), first, second));
+    return tw::shared_out(RandomAccessFactory::extractRegion(tw::nullable<RandomAccess>(access), offset, size));
   });
 }
 

@@ -32,7 +32,7 @@ TW_EXPORT void CSharp_Tamrel_HTTPHeaders_Add__SWIG_0(void* self, void* entry) no
 TW_EXPORT void CSharp_Tamrel_HTTPHeaders_Add__SWIG_1(void* self, const char* name, const char* value) noexcept {
   tw::call<tw::Standard>(
       tw::string_in(name), tw::string_in(value),
-      [&](const std::string& first, const std::string& second) { tw::self<HTTPHeaders>(self).add(first, second); });
+      [&](const std::string& name, const std::string& value) { tw::self<HTTPHeaders>(self).add(name, value); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_HTTPHeaders(void* self) noexcept { tw::destroy<HTTPHeaders>(self); }
