@@ -45,19 +45,17 @@ struct MatrixExports {
     return tw::equal_out(tw::ref<M>(left, type), tw::cref<M>(right, type));
   }
   // The by-value operand is copied; the library works on the copy.
-  template <M& (M::*Op)(const M&)>
-  static void* combine(void* left, void* right, const char* type) {
+  static void* combine(void* left, void* right, const char* type, M& (M::*operation)(const M&)) {
     return tw::call<tw::Standard>(tw::copy<M>(left, type), tw::cref<M>(right, type),
                                   [&](const M& left, const M& right) {
                                     M result = left;
-                                    return tw::value_out((result.*Op)(right));
+                                    return tw::value_out((result.*operation)(right));
                                   });
   }
-  template <M& (M::*Op)(T)>
-  static void* scale(void* matrix, T scalar, const char* type) {
-    return tw::call<tw::Standard>(tw::copy<M>(matrix, type), [&](const auto& matrix) {
+  static void* scale(void* matrix, T scalar, const char* type, M& (M::*operation)(T)) {
+    return tw::call<tw::Standard>(tw::copy<M>(matrix, type), [&](const M& matrix) {
       M result = matrix;
-      return tw::value_out((result.*Op)(scalar));
+      return tw::value_out((result.*operation)(scalar));
     });
   }
   static void* product(void* left, void* right, const char* type) {
@@ -104,13 +102,13 @@ struct MatrixExports {
     return ALIAS##Exports::equal(left, right, MATRIX_TEXT);                                    \
   }                                                                                              \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalPlus(void* left, void* right) noexcept {     \
-    return ALIAS##Exports::combine<&ALIAS##Type::operator+=>(left, right, MATRIX_TEXT);        \
+    return ALIAS##Exports::combine(left, right, MATRIX_TEXT, &ALIAS##Type::operator+=);        \
   }                                                                                              \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMinus(void* left, void* right) noexcept {    \
-    return ALIAS##Exports::combine<&ALIAS##Type::operator-=>(left, right, MATRIX_TEXT);        \
+    return ALIAS##Exports::combine(left, right, MATRIX_TEXT, &ALIAS##Type::operator-=);        \
   }                                                                                              \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_0(void* matrix, T scalar) noexcept {   \
-    return ALIAS##Exports::scale<&ALIAS##Type::operator*=>(matrix, scalar, MATRIX_TEXT);         \
+    return ALIAS##Exports::scale(matrix, scalar, MATRIX_TEXT, &ALIAS##Type::operator*=);         \
   }                                                                                              \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_1(void* left, void* right) noexcept { \
     return ALIAS##Exports::product(left, right, MATRIX_TEXT);                                  \
@@ -119,7 +117,7 @@ struct MatrixExports {
     return ALIAS##Exports::apply(matrix, vector, MATRIX_TEXT, VECTOR_TEXT);                      \
   }                                                                                              \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides(void* matrix, T scalar) noexcept {     \
-    return ALIAS##Exports::scale<&ALIAS##Type::operator/=>(matrix, scalar, MATRIX_TEXT);         \
+    return ALIAS##Exports::scale(matrix, scalar, MATRIX_TEXT, &ALIAS##Type::operator/=);         \
   }                                                                                              \
   TW_EXPORT void CSharp_Tamrel_##ALIAS##_InternalInit(void* self, const T* values, uint32_t count) noexcept { \
     ALIAS##Exports::init(self, values, count);                                                   \

@@ -14,11 +14,11 @@
 
 #include "Runtime.h"
 
-namespace tw_vectors {
+namespace {
 
 // The exports both families have alike.
 template <class V, class T>
-struct Common {
+struct VectorExports {
   static void destroy(void* self) noexcept { tw::destroy<V>(self); }
 
   // One block move from the caller's buffer into the storage, from element 0; the ranges may
@@ -82,7 +82,7 @@ struct Common {
 };
 
 template <class T>
-struct Dynamic : Common<tamrel::VectorX<T>, T> {
+struct VectorXExports : VectorExports<tamrel::VectorX<T>, T> {
   using V = tamrel::VectorX<T>;
 
   static void* createUniform(uint32_t count, T value) {
@@ -104,7 +104,7 @@ struct Dynamic : Common<tamrel::VectorX<T>, T> {
 };
 
 template <class T, size_t N>
-struct Fixed : Common<tamrel::Vector<T, N>, T> {
+struct FixedVectorExports : VectorExports<tamrel::Vector<T, N>, T> {
   using V = tamrel::Vector<T, N>;
   using Source = tamrel::VectorX<typename V::ValueType>;
 
@@ -144,7 +144,7 @@ struct LessEqual { template <class V> bool operator()(const V& a, const V& b) co
 struct Greater { template <class V> bool operator()(const V& a, const V& b) const { return a > b; } };
 struct GreaterEqual { template <class V> bool operator()(const V& a, const V& b) const { return a >= b; } };
 
-}  // namespace tw_vectors
+}  // namespace
 
 // The exports every vector alias has, for the family F with element type T and type text TYPE.
 #define TW_VECTOR_COMMON_EXPORTS(ALIAS, F, T, TYPE)                                                         \
@@ -166,73 +166,69 @@ struct GreaterEqual { template <class V> bool operator()(const V& a, const V& b)
     return F::cross(self, other, TYPE);                                                                    \
   }                                                                                                        \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* a, void* b) noexcept {                    \
-    return F::compareRef(a, b, TYPE, tw_vectors::Equal());                                                 \
+    return F::compareRef(a, b, TYPE, Equal());                                                 \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalPlus(void* a, void* b) noexcept {                        \
-    return F::combine(a, b, TYPE, tw_vectors::Plus());                                                     \
+    return F::combine(a, b, TYPE, Plus());                                                     \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMinus(void* a, void* b) noexcept {                       \
-    return F::combine(a, b, TYPE, tw_vectors::Minus());                                                    \
+    return F::combine(a, b, TYPE, Minus());                                                    \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_0(void* a, T s) noexcept {              \
-    return F::combineScalar(a, s, TYPE, tw_vectors::Times());                                              \
+    return F::combineScalar(a, s, TYPE, Times());                                              \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides__SWIG_0(void* a, T s) noexcept {                 \
-    return F::combineScalar(a, s, TYPE, tw_vectors::Over());                                               \
+    return F::combineScalar(a, s, TYPE, Over());                                               \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_1(void* a, void* b) noexcept {          \
-    return F::combine(a, b, TYPE, tw_vectors::Times());                                                    \
+    return F::combine(a, b, TYPE, Times());                                                    \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides__SWIG_1(void* a, void* b) noexcept {             \
-    return F::combine(a, b, TYPE, tw_vectors::Over());                                                     \
+    return F::combine(a, b, TYPE, Over());                                                     \
   }
 
 // The dynamic-size vector VectorX<T> as ALIAS; TEXT is T as the messages write it.
 #define TW_VECTORX(ALIAS, T, TEXT)                                                                   \
-  namespace tw_vectors {                                                                            \
-  using ALIAS = Dynamic<T>;                                                                         \
-  }                                                                                                 \
-  TW_VECTOR_COMMON_EXPORTS(ALIAS, tw_vectors::ALIAS, T, "tamrel::VectorX< " TEXT " >")              \
+  using ALIAS##Exports = VectorXExports<T>;                                                          \
+  TW_VECTOR_COMMON_EXPORTS(ALIAS, ALIAS##Exports, T, "tamrel::VectorX< " TEXT " >")              \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_CreateUniform(uint32_t count, T value) noexcept {         \
-    return tw_vectors::ALIAS::createUniform(count, value);                                          \
+    return ALIAS##Exports::createUniform(count, value);                                          \
   }                                                                                                 \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() noexcept { return tw_vectors::ALIAS::make(); }       \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() noexcept { return ALIAS##Exports::make(); }       \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(uint32_t count) noexcept {                    \
-    return tw_vectors::ALIAS::make(count);                                                          \
+    return ALIAS##Exports::make(count);                                                          \
   }                                                                                                 \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* other) noexcept {                       \
-    return tw_vectors::ALIAS::copyOf(other, "tamrel::VectorX< " TEXT " >");                         \
+    return ALIAS##Exports::copyOf(other, "tamrel::VectorX< " TEXT " >");                         \
   }                                                                                                 \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalNotEqual(void* a, void* b) noexcept {          \
-    return tw_vectors::ALIAS::compareRef(a, b, "tamrel::VectorX< " TEXT " >", tw_vectors::NotEqual()); \
+    return ALIAS##Exports::compareRef(a, b, "tamrel::VectorX< " TEXT " >", NotEqual()); \
   }
 
 // An ordering comparison of a fixed-size vector: a and b by const reference.
 #define TW_VECTOR_ORDER(ALIAS, NAME, TYPE)                                         \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Internal##NAME(void* a, void* b) noexcept {    \
-    return tw_vectors::ALIAS::compare(a, b, TYPE, tw_vectors::NAME());            \
+    return ALIAS##Exports::compare(a, b, TYPE, NAME());            \
   }
 
 // The fixed-size vector Vector<T,N> as ALIAS; TEXT is T as the messages write it.
 #define TW_VECTOR(ALIAS, T, N, TEXT) TW_VECTOR_TEXTS(ALIAS, T, N, "tamrel::Vector< " TEXT "," #N " >", \
     "tamrel::VectorX< tamrel::Vector< " TEXT "," #N " >::ValueType >")
 #define TW_VECTOR_TEXTS(ALIAS, T, N, TYPE, SOURCE)                                                  \
-  namespace tw_vectors {                                                                            \
-  using ALIAS = Fixed<T, N>;                                                                        \
-  }                                                                                                 \
-  TW_VECTOR_COMMON_EXPORTS(ALIAS, tw_vectors::ALIAS, T, TYPE)                                       \
+  using ALIAS##Exports = FixedVectorExports<T, N>;                                                  \
+  TW_VECTOR_COMMON_EXPORTS(ALIAS, ALIAS##Exports, T, TYPE)                                       \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_CreateUniform(T value) noexcept {                         \
-    return tw_vectors::ALIAS::createUniform(value);                                                 \
+    return ALIAS##Exports::createUniform(value);                                                 \
   }                                                                                                 \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() noexcept { return tw_vectors::ALIAS::make(); }       \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() noexcept { return ALIAS##Exports::make(); }       \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* source) noexcept {                      \
-    return tw_vectors::ALIAS::make(source, SOURCE);                                                 \
+    return ALIAS##Exports::make(source, SOURCE);                                                 \
   }                                                                                                 \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* source, T fill) noexcept {              \
-    return tw_vectors::ALIAS::make(source, fill, SOURCE);                                           \
+    return ALIAS##Exports::make(source, fill, SOURCE);                                           \
   }                                                                                                 \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_3(void* other) noexcept {                       \
-    return tw_vectors::ALIAS::copyOf(other, TYPE);                                                  \
+    return ALIAS##Exports::copyOf(other, TYPE);                                                  \
   }                                                                                                 \
   TW_VECTOR_ORDER(ALIAS, Less, TYPE)                                                                \
   TW_VECTOR_ORDER(ALIAS, LessEqual, TYPE)                                                           \
