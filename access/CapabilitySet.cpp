@@ -7,7 +7,7 @@
 namespace {
 
 template <class E>
-struct CapabilitySet {
+struct CapabilitySetExports {
   using Set = tamrel::FlagSet<E>;
   // A set crosses as its 64-bit mask and a flag as a 32-bit value: the casts rely on both widths.
   static_assert(sizeof(Set) == 8, "a capability set is one 64-bit mask");
@@ -42,24 +42,24 @@ struct CapabilitySet {
 }  // namespace
 
 #define TW_CAPABILITY_SET(ALIAS, ENUM)                                                              \
-  using ALIAS##Ops = CapabilitySet<tamrel::ENUM>;                                                   \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() noexcept { return ALIAS##Ops::make(); }     \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(uint64_t mask) noexcept { return ALIAS##Ops::make_mask(mask); } \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(int32_t flag) noexcept { return ALIAS##Ops::make_flag(flag); } \
+  using ALIAS##Exports = CapabilitySetExports<tamrel::ENUM>;                                                   \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() noexcept { return ALIAS##Exports::make(); }     \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(uint64_t mask) noexcept { return ALIAS##Exports::make_mask(mask); } \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(int32_t flag) noexcept { return ALIAS##Exports::make_flag(flag); } \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_3(void* other) noexcept {                       \
-    return ALIAS##Ops::copy(other, "tamrel::FlagSet< tamrel::" #ENUM " >");                         \
+    return ALIAS##Exports::copy(other, "tamrel::FlagSet< tamrel::" #ENUM " >");                         \
   }                                                                                                 \
-  TW_EXPORT uint64_t CSharp_Tamrel_##ALIAS##_Value(void* self) noexcept { return ALIAS##Ops::value(self); }  \
+  TW_EXPORT uint64_t CSharp_Tamrel_##ALIAS##_Value(void* self) noexcept { return ALIAS##Exports::value(self); }  \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Has(void* self, void* flags) noexcept {                \
-    return ALIAS##Ops::has(self, flags, "tamrel::FlagSet< tamrel::" #ENUM " >");                    \
+    return ALIAS##Exports::has(self, flags, "tamrel::FlagSet< tamrel::" #ENUM " >");                    \
   }                                                                                                 \
   TW_EXPORT void CSharp_Tamrel_##ALIAS##_Add(void* self, void* flags) noexcept {                    \
-    ALIAS##Ops::add(self, flags, "tamrel::FlagSet< tamrel::" #ENUM " >");                           \
+    ALIAS##Exports::add(self, flags, "tamrel::FlagSet< tamrel::" #ENUM " >");                           \
   }                                                                                                 \
   TW_EXPORT void CSharp_Tamrel_##ALIAS##_Remove(void* self, void* flags) noexcept {                 \
-    ALIAS##Ops::remove(self, flags, "tamrel::FlagSet< tamrel::" #ENUM " >");                        \
+    ALIAS##Exports::remove(self, flags, "tamrel::FlagSet< tamrel::" #ENUM " >");                        \
   }                                                                                                 \
-  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) noexcept { tw::destroy<ALIAS##Ops::Set>(self); }
+  TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) noexcept { tw::destroy<ALIAS##Exports::Set>(self); }
 
 TW_CAPABILITY_SET(StreamAccessCapabilitySet, StreamAccessCapability)
 TW_CAPABILITY_SET(RandomAccessCapabilitySet, RandomAccessCapability)
