@@ -97,6 +97,10 @@ void report_null(Form form, const char* type) noexcept {
   SWIG_csharp_report_argument_exception(ArgumentExceptionCode::ArgumentNull, message, nullptr);
 }
 
+void report_null_message(const char* message) noexcept {
+  SWIG_csharp_report_argument_exception(ArgumentExceptionCode::ArgumentNull, message, nullptr);
+}
+
 void report_null_string() noexcept {
   SWIG_csharp_report_argument_exception(ArgumentExceptionCode::ArgumentNull, "null string", nullptr);
 }

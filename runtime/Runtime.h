@@ -22,6 +22,7 @@
 // check an argument they use tw::present_or_report.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -255,6 +256,8 @@ enum class Form {
 
 // Reports ArgumentNull with the message of the form and a null parameter name.
 TW_COLD void report_null(Form form, const char* type) noexcept;
+// Reports ArgumentNull with a message composed already and a null parameter name.
+TW_COLD void report_null_message(const char* message) noexcept;
 // Reports "null string" through ArgumentNull with a null parameter name.
 TW_COLD void report_null_string() noexcept;
 
@@ -283,6 +286,13 @@ constexpr const char* type_text() noexcept {
   static_assert(HasEntry<T>::value, "a class without a TW_WRAPPED entry needs its type text at the call site");
   return Wrapped<T>::text;
 }
+
+// A type text known at compile time, for a call site that spells a class otherwise than its
+// entry or for a class without one: tw::cref<V, Text>(handle).
+#define TW_TEXT(NAME, TEXT)                      \
+  struct NAME {                                  \
+    static constexpr const char* text = TEXT;    \
+  };
 
 #define TW_WRAPPED(TYPE, KIND, TEXT)                                   \
   template <>                                                          \
@@ -327,14 +337,41 @@ inline std::shared_ptr<T>& holder(void* handle) noexcept {
 
 namespace arg {
 
+// The message of form F for the type text Text::text (a class's entry of the table, or a
+// TW_TEXT), composed at compile time.
+template <class Text, Form F>
+struct NullMessage {
+  static constexpr const char* prefix = F == Form::Value ? "Attempt to dereference null " : "";
+  static constexpr const char* suffix = F == Form::ConstRef         ? " const & is null"
+                                        : F == Form::Ref            ? " & is null"
+                                        : F == Form::SharedConstRef ? " const & reference is null"
+                                        : F == Form::SharedRef      ? " & reference is null"
+                                                                    : "";
+  static constexpr size_t size = std::char_traits<char>::length(prefix) +
+                                 std::char_traits<char>::length(Text::text) +
+                                 std::char_traits<char>::length(suffix);
+  static constexpr std::array<char, size + 1> compose() noexcept {
+    std::array<char, size + 1> text{};
+    size_t at = 0;
+    for (const char* part : {prefix, Text::text, suffix})
+      for (; *part; ++part) text[at++] = *part;
+    return text;
+  }
+  static constexpr std::array<char, size + 1> text = compose();
+};
+
 // An object argument of form F: a value handle (ConstRef, Ref, Value) or a shared handle
 // (SharedConstRef, SharedRef), whose empty pointer is null too.
 template <class T, Form F>
 struct Object {
   const void* handle;
-  const char* type;
+  const char* type;      // the type text, or with composed the whole message
+  bool composed = false;
 
   constexpr Object(const void* h, const char* t) noexcept : handle(h), type(t) {}
+  // With a compile-time text: the message is composed at compile time.
+  template <class Text>
+  constexpr Object(const void* h, Text) noexcept : handle(h), type(NullMessage<Text, F>::text.data()), composed(true) {}
   // Only the guard takes it, by reference: a conversion left in a body does not compile.
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
@@ -344,7 +381,10 @@ struct Object {
 
   bool check() const noexcept {
     if (handle && (!shared || *static_cast<const std::shared_ptr<T>*>(handle))) return true;
-    report_null(F, type);
+    if (composed)
+      report_null_message(type);
+    else
+      report_null(F, type);
     return false;
   }
   Result get() const noexcept {
@@ -376,19 +416,33 @@ using ObjectOf = Object<T, handle_kind<T>() == HandleKind::Shared ? SharedForm :
 }  // namespace arg
 
 // Object by const reference ("<type> const & is null", or for a shared class
-// "<type> const & reference is null"). The text is the class's own unless given.
+// "<type> const & reference is null"). The text is the class's own (its message composed at
+// compile time) unless given.
+template <class T, class Text = Wrapped<T>>
+inline auto cref(const void* handle) noexcept {
+  return arg::ObjectOf<T, Form::ConstRef, Form::SharedConstRef>(handle, Text());
+}
 template <class T>
-inline auto cref(const void* handle, const char* type = type_text<T>()) noexcept {
+inline auto cref(const void* handle, const char* type) noexcept {
   return arg::ObjectOf<T, Form::ConstRef, Form::SharedConstRef>(handle, type);
 }
 // Object by reference.
+template <class T, class Text = Wrapped<T>>
+inline auto ref(void* handle) noexcept {
+  return arg::ObjectOf<T, Form::Ref, Form::SharedRef>(handle, Text());
+}
 template <class T>
-inline auto ref(void* handle, const char* type = type_text<T>()) noexcept {
+inline auto ref(void* handle, const char* type) noexcept {
   return arg::ObjectOf<T, Form::Ref, Form::SharedRef>(handle, type);
 }
 // Value object by value: the body gets a reference, from which the library call copies it.
+template <class T, class Text = Wrapped<T>>
+inline auto copy(const void* handle) noexcept {
+  static_assert(handle_kind<T>() == HandleKind::Value, "only a value class is taken by value");
+  return arg::Object<T, Form::Value>(handle, Text());
+}
 template <class T>
-inline auto copy(const void* handle, const char* type = type_text<T>()) noexcept {
+inline auto copy(const void* handle, const char* type) noexcept {
   static_assert(handle_kind<T>() == HandleKind::Value, "only a value class is taken by value");
   return arg::Object<T, Form::Value>(handle, type);
 }
