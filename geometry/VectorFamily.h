@@ -16,8 +16,9 @@
 
 namespace {
 
-// The exports both families have alike.
-template <class V, class T>
+// The exports both families have alike. Text is the vector's type text as the messages spell it
+// (a TW_TEXT), so that their messages are composed at compile time.
+template <class V, class T, class Text>
 struct VectorExports {
   static void destroy(void* self) noexcept { tw::destroy<V>(self); }
 
@@ -39,32 +40,32 @@ struct VectorExports {
   static void* toString(void* self) {
     return tw::to_string_out<V>(self);
   }
-  static T dot(void* self, void* other, const char* type) {
-    return tw::call<tw::Standard>(tw::cref<V>(other, type),
+  static T dot(void* self, void* other) {
+    return tw::call<tw::Standard>(tw::cref<V, Text>(other),
                                   [&](const auto& other) { return tw::self<V>(self).dot(other); });
   }
-  static void* cross(void* self, void* other, const char* type) {
-    return tw::call<tw::Standard>(tw::cref<V>(other, type),
+  static void* cross(void* self, void* other) {
+    return tw::call<tw::Standard>(tw::cref<V, Text>(other),
                                   [&](const auto& other) { return tw::value_out(tw::self<V>(self).cross(other)); });
   }
 
   // a by reference, b by const reference.
   template <class Op>
-  static uint32_t compareRef(void* a, void* b, const char* type, Op op) {
-    return tw::call<tw::Standard>(tw::ref<V>(a, type), tw::cref<V>(b, type),
+  static uint32_t compareRef(void* a, void* b, Op op) {
+    return tw::call<tw::Standard>(tw::ref<V, Text>(a), tw::cref<V, Text>(b),
                                   [&](const V& x, const auto& b) { return tw::bool_out(op(x, b)); });
   }
   // a and b by const reference.
   template <class Op>
-  static uint32_t compare(void* a, void* b, const char* type, Op op) {
-    return tw::call<tw::Standard>(tw::cref<V>(a, type), tw::cref<V>(b, type),
+  static uint32_t compare(void* a, void* b, Op op) {
+    return tw::call<tw::Standard>(tw::cref<V, Text>(a), tw::cref<V, Text>(b),
                                   [&](const V& x, const auto& b) { return tw::bool_out(op(x, b)); });
   }
 
   // a by value, then b by const reference: op applied to the copy of a.
   template <class Op>
-  static void* combine(void* a, void* b, const char* type, Op op) {
-    return tw::call<tw::Standard>(tw::copy<V>(a, type), tw::cref<V>(b, type), [&](const auto& a, const auto& b) {
+  static void* combine(void* a, void* b, Op op) {
+    return tw::call<tw::Standard>(tw::copy<V, Text>(a), tw::cref<V, Text>(b), [&](const auto& a, const auto& b) {
       V result = a;
       op(result, b);
       return tw::value_out(std::move(result));
@@ -72,8 +73,8 @@ struct VectorExports {
   }
   // a by value with a scalar.
   template <class Op>
-  static void* combineScalar(void* a, T s, const char* type, Op op) {
-    return tw::call<tw::Standard>(tw::copy<V>(a, type), [&](const auto& a) {
+  static void* combineScalar(void* a, T s, Op op) {
+    return tw::call<tw::Standard>(tw::copy<V, Text>(a), [&](const auto& a) {
       V result = a;
       op(result, s);
       return tw::value_out(std::move(result));
@@ -81,8 +82,8 @@ struct VectorExports {
   }
 };
 
-template <class T>
-struct VectorXExports : VectorExports<tamrel::VectorX<T>, T> {
+template <class T, class Text>
+struct VectorXExports : VectorExports<tamrel::VectorX<T>, T, Text> {
   using V = tamrel::VectorX<T>;
 
   static void* createUniform(uint32_t count, T value) {
@@ -94,8 +95,8 @@ struct VectorXExports : VectorExports<tamrel::VectorX<T>, T> {
   static void* make(uint32_t count) {
     return tw::call<tw::Standard>([&] { return tw::value_out(V(size_t(count))); });
   }
-  static void* copyOf(void* other, const char* type) {
-    return tw::call<tw::Standard>(tw::cref<V>(other, type), [&](const auto& other) { return tw::value_out(V(other)); });
+  static void* copyOf(void* other) {
+    return tw::call<tw::Standard>(tw::cref<V, Text>(other), [&](const auto& other) { return tw::value_out(V(other)); });
   }
 
   static uint32_t size(void* self) noexcept { return tw::size_out(tw::self<V>(self).size()); }
@@ -103,8 +104,9 @@ struct VectorXExports : VectorExports<tamrel::VectorX<T>, T> {
   static void setAt(void* self, uint32_t index, T value) noexcept { tw::self<V>(self)[index] = value; }
 };
 
-template <class T, size_t N>
-struct FixedVectorExports : VectorExports<tamrel::Vector<T, N>, T> {
+// SourceText spells the dynamic-size vector a fixed-size one is made from.
+template <class T, size_t N, class Text, class SourceText>
+struct FixedVectorExports : VectorExports<tamrel::Vector<T, N>, T, Text> {
   using V = tamrel::Vector<T, N>;
   using Source = tamrel::VectorX<typename V::ValueType>;
 
@@ -114,17 +116,17 @@ struct FixedVectorExports : VectorExports<tamrel::Vector<T, N>, T> {
   static void* make() {
     return tw::call<tw::Standard>([] { return tw::value_out(V()); });
   }
-  static void* make(void* source, const char* sourceType) {
-    return tw::call<tw::Standard>(tw::cref<Source>(source, sourceType),
+  static void* make(void* source) {
+    return tw::call<tw::Standard>(tw::cref<Source, SourceText>(source),
                                   [&](const auto& source) { return tw::value_out(V(source)); });
   }
-  static void* make(void* source, T fill, const char* sourceType) {
-    return tw::call<tw::Standard>(tw::cref<Source>(source, sourceType),
+  static void* make(void* source, T fill) {
+    return tw::call<tw::Standard>(tw::cref<Source, SourceText>(source),
                                   [&](const auto& source) { return tw::value_out(V(source, fill)); });
   }
   // A copy of the N elements; no library call.
-  static void* copyOf(void* other, const char* type) {
-    return tw::call<tw::Standard>(tw::cref<V>(other, type), [&](const auto& other) { return tw::value_out(V(other)); });
+  static void* copyOf(void* other) {
+    return tw::call<tw::Standard>(tw::cref<V, Text>(other), [&](const auto& other) { return tw::value_out(V(other)); });
   }
 
   static uint32_t size(void*) noexcept { return uint32_t(N); }
@@ -146,8 +148,8 @@ struct GreaterEqual { template <class V> bool operator()(const V& a, const V& b)
 
 }  // namespace
 
-// The exports every vector alias has, for the family F with element type T and type text TYPE.
-#define TW_VECTOR_COMMON_EXPORTS(ALIAS, F, T, TYPE)                                                         \
+// The exports every vector alias has, for the family F with element type T.
+#define TW_VECTOR_COMMON_EXPORTS(ALIAS, F, T)                                                               \
   TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) noexcept { F::destroy(self); }                   \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Size(void* self) noexcept { return F::size(self); }           \
   TW_EXPORT T CSharp_Tamrel_##ALIAS##_At(void* self, uint32_t index) noexcept { return F::at(self, index); }        \
@@ -161,36 +163,37 @@ struct GreaterEqual { template <class V> bool operator()(const V& a, const V& b)
   TW_EXPORT double CSharp_Tamrel_##ALIAS##_Length(void* self) noexcept { return F::length(self); }         \
   TW_EXPORT void CSharp_Tamrel_##ALIAS##_Normalize(void* self) noexcept { F::normalize(self); }            \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) noexcept { return F::toString(self); }      \
-  TW_EXPORT T CSharp_Tamrel_##ALIAS##_Dot(void* self, void* other) noexcept { return F::dot(self, other, TYPE); }   \
+  TW_EXPORT T CSharp_Tamrel_##ALIAS##_Dot(void* self, void* other) noexcept { return F::dot(self, other); }   \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Cross(void* self, void* other) noexcept {                        \
-    return F::cross(self, other, TYPE);                                                                    \
+    return F::cross(self, other);                                                                    \
   }                                                                                                        \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* a, void* b) noexcept {                    \
-    return F::compareRef(a, b, TYPE, Equal());                                                 \
+    return F::compareRef(a, b, Equal());                                                 \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalPlus(void* a, void* b) noexcept {                        \
-    return F::combine(a, b, TYPE, Plus());                                                     \
+    return F::combine(a, b, Plus());                                                     \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMinus(void* a, void* b) noexcept {                       \
-    return F::combine(a, b, TYPE, Minus());                                                    \
+    return F::combine(a, b, Minus());                                                    \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_0(void* a, T s) noexcept {              \
-    return F::combineScalar(a, s, TYPE, Times());                                              \
+    return F::combineScalar(a, s, Times());                                              \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides__SWIG_0(void* a, T s) noexcept {                 \
-    return F::combineScalar(a, s, TYPE, Over());                                               \
+    return F::combineScalar(a, s, Over());                                               \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_1(void* a, void* b) noexcept {          \
-    return F::combine(a, b, TYPE, Times());                                                    \
+    return F::combine(a, b, Times());                                                    \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides__SWIG_1(void* a, void* b) noexcept {             \
-    return F::combine(a, b, TYPE, Over());                                                     \
+    return F::combine(a, b, Over());                                                     \
   }
 
 // The dynamic-size vector VectorX<T> as ALIAS; TEXT is T as the messages write it.
 #define TW_VECTORX(ALIAS, T, TEXT)                                                                   \
-  using ALIAS##Exports = VectorXExports<T>;                                                          \
-  TW_VECTOR_COMMON_EXPORTS(ALIAS, ALIAS##Exports, T, "tamrel::VectorX< " TEXT " >")              \
+  TW_TEXT(ALIAS##Text, "tamrel::VectorX< " TEXT " >")                                              \
+  using ALIAS##Exports = VectorXExports<T, ALIAS##Text>;                                                          \
+  TW_VECTOR_COMMON_EXPORTS(ALIAS, ALIAS##Exports, T)                                              \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_CreateUniform(uint32_t count, T value) noexcept {         \
     return ALIAS##Exports::createUniform(count, value);                                          \
   }                                                                                                 \
@@ -199,41 +202,43 @@ struct GreaterEqual { template <class V> bool operator()(const V& a, const V& b)
     return ALIAS##Exports::make(count);                                                          \
   }                                                                                                 \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* other) noexcept {                       \
-    return ALIAS##Exports::copyOf(other, "tamrel::VectorX< " TEXT " >");                         \
+    return ALIAS##Exports::copyOf(other);                         \
   }                                                                                                 \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalNotEqual(void* a, void* b) noexcept {          \
-    return ALIAS##Exports::compareRef(a, b, "tamrel::VectorX< " TEXT " >", NotEqual()); \
+    return ALIAS##Exports::compareRef(a, b, NotEqual()); \
   }
 
 // An ordering comparison of a fixed-size vector: a and b by const reference.
-#define TW_VECTOR_ORDER(ALIAS, NAME, TYPE)                                         \
+#define TW_VECTOR_ORDER(ALIAS, NAME)                                               \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Internal##NAME(void* a, void* b) noexcept {    \
-    return ALIAS##Exports::compare(a, b, TYPE, NAME());            \
+    return ALIAS##Exports::compare(a, b, NAME());            \
   }
 
 // The fixed-size vector Vector<T,N> as ALIAS; TEXT is T as the messages write it.
 #define TW_VECTOR(ALIAS, T, N, TEXT) TW_VECTOR_TEXTS(ALIAS, T, N, "tamrel::Vector< " TEXT "," #N " >", \
     "tamrel::VectorX< tamrel::Vector< " TEXT "," #N " >::ValueType >")
 #define TW_VECTOR_TEXTS(ALIAS, T, N, TYPE, SOURCE)                                                  \
-  using ALIAS##Exports = FixedVectorExports<T, N>;                                                  \
-  TW_VECTOR_COMMON_EXPORTS(ALIAS, ALIAS##Exports, T, TYPE)                                       \
+  TW_TEXT(ALIAS##Text, TYPE)                                                                        \
+  TW_TEXT(ALIAS##SourceText, SOURCE)                                                                \
+  using ALIAS##Exports = FixedVectorExports<T, N, ALIAS##Text, ALIAS##SourceText>;                                                  \
+  TW_VECTOR_COMMON_EXPORTS(ALIAS, ALIAS##Exports, T)                                             \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_CreateUniform(T value) noexcept {                         \
     return ALIAS##Exports::createUniform(value);                                                 \
   }                                                                                                 \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() noexcept { return ALIAS##Exports::make(); }       \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* source) noexcept {                      \
-    return ALIAS##Exports::make(source, SOURCE);                                                 \
+    return ALIAS##Exports::make(source);                                                 \
   }                                                                                                 \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* source, T fill) noexcept {              \
-    return ALIAS##Exports::make(source, fill, SOURCE);                                           \
+    return ALIAS##Exports::make(source, fill);                                           \
   }                                                                                                 \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_3(void* other) noexcept {                       \
-    return ALIAS##Exports::copyOf(other, TYPE);                                                  \
+    return ALIAS##Exports::copyOf(other);                                                  \
   }                                                                                                 \
-  TW_VECTOR_ORDER(ALIAS, Less, TYPE)                                                                \
-  TW_VECTOR_ORDER(ALIAS, LessEqual, TYPE)                                                           \
-  TW_VECTOR_ORDER(ALIAS, Greater, TYPE)                                                             \
-  TW_VECTOR_ORDER(ALIAS, GreaterEqual, TYPE)
+  TW_VECTOR_ORDER(ALIAS, Less)                                                                \
+  TW_VECTOR_ORDER(ALIAS, LessEqual)                                                           \
+  TW_VECTOR_ORDER(ALIAS, Greater)                                                             \
+  TW_VECTOR_ORDER(ALIAS, GreaterEqual)
 
 // The ten fixed-size vectors of one size N.
 #define TW_VECTOR_OF_SIZE(N, S, T, TEXT) TW_VECTOR(Vector##N##S, T, N, TEXT)
