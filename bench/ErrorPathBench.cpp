@@ -1,7 +1,7 @@
 // Error paths and held results of the exports, each beside the least a hand-written export can
 // do for the same outcome in the same run:
 // - a null argument through an export, beside a check that reports through the same callback
-//   and returns;
+//   and returns (once with a type text given at the call site, once with the table's);
 // - a library exception through an export, beside a plain try/catch of the same exception that
 //   reports its text;
 // - the binding's own refusal of a string column, beside a direct report of the same text;
@@ -19,6 +19,7 @@
 #include <tamrel/Error.h>
 #include <tamrel/Region.h>
 #include <tamrel/Vector.h>
+#include <tamrel/Version.h>
 
 #if defined(_WIN32)
 #define BENCH_STDCALL __stdcall
@@ -35,6 +36,7 @@ void SWIGRegisterExceptionCallbacks_Tamrel(ExceptionCallback, ExceptionCallback,
                                            ExceptionCallback, ExceptionCallback);
 void SWIGRegisterExceptionArgumentCallbacks_Tamrel(ArgumentCallback, ArgumentCallback, ArgumentCallback);
 double CSharp_Tamrel_VectorXd_Dot(void*, void*);
+uint32_t CSharp_Tamrel_Versioning_CheckCompatibility__SWIG_0(void*);
 void* CSharp_Tamrel_new_VectorXd__SWIG_1(uint32_t);
 void CSharp_Tamrel_delete_VectorXd(void*);
 void* CSharp_Tamrel_RegionXu64_ExtractSliceFromAxis(void*, uint32_t, uint64_t);
@@ -97,6 +99,35 @@ void BM_NullArgumentReference(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NullArgumentReference)->Name("ErrorPath_NullArgument/check-and-return");
+
+// The same through an export whose argument's class has its type text in the runtime's table,
+// whose message is composed at compile time.
+void BM_NullArgumentListed(benchmark::State& state) {
+  registerCallbacks();
+  void* null = nullptr;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(null);
+    benchmark::DoNotOptimize(CSharp_Tamrel_Versioning_CheckCompatibility__SWIG_0(null));
+  }
+}
+BENCHMARK(BM_NullArgumentListed)->Name("ErrorPath_NullArgumentListed/Versioning_CheckCompatibility");
+
+[[gnu::noinline]] uint32_t checkAndReturnListed(void* version) noexcept {
+  if (!version) {
+    argumentCallback("tamrel::VersionInfo const & is null", nullptr);
+    return 0;
+  }
+  return tamrel::Versioning::checkCompatibility(*static_cast<const tamrel::VersionInfo*>(version)) ? 1 : 0;
+}
+
+void BM_NullArgumentListedReference(benchmark::State& state) {
+  void* null = nullptr;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(null);
+    benchmark::DoNotOptimize(checkAndReturnListed(null));
+  }
+}
+BENCHMARK(BM_NullArgumentListedReference)->Name("ErrorPath_NullArgumentListed/check-and-return");
 
 // ---- a library exception -------------------------------------------------------------------
 

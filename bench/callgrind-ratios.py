@@ -15,7 +15,8 @@ import tempfile
 # (case, export, reference): function names as callgrind_annotate prints them, matched as
 # substrings of the callee line.
 PAIRS = [
-    ("null argument", "CSharp_Tamrel_VectorXd_Dot", "checkAndReturn"),
+    ("null argument", "CSharp_Tamrel_VectorXd_Dot", "checkAndReturn("),
+    ("null argument (table)", "CSharp_Tamrel_Versioning_CheckCompatibility__SWIG_0", "checkAndReturnListed"),
     ("library exception", "CSharp_Tamrel_RegionXu64_ExtractSliceFromAxis", "tryCatch"),
     ("string-column refusal", "CSharp_Tamrel_DataFrameView_Write__SWIG_1", "reportDirectly"),
     ("region result", "CSharp_Tamrel_RegionXu64_Intersection", "oneAllocation"),
