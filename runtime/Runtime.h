@@ -20,6 +20,11 @@
 // conversions make what the export returns (tw::value_out, tw::shared_out, tw::string_out,
 // tw::bool_out, tw::size_out, ...). Exports of catch kind none do not use tw::call; where they
 // check an argument they use tw::present_or_report.
+//
+// A class's type text and handle kind come from its entry in Wrapped.h (tw::cref<VectorXu64>(h));
+// a call site that spells the type otherwise gives a TW_TEXT (tw::cref<V, Text>(h)), whose
+// message is composed at compile time as the table's are, or, where the text is known only at run
+// time, the text itself (tw::cref<V>(h, text)).
 #pragma once
 
 #include <array>
