@@ -9,7 +9,7 @@ namespace {
 
 // The bodies of the exports of one matrix alias. The type texts name the matrix and the vector
 // of the matrix-vector product as the null-check messages spell them.
-template <class T, size_t N>
+template <class T, size_t N, class Text, class VectorText>
 struct MatrixExports {
   using M = tamrel::Matrix<T, N>;
   using V = tamrel::Vector<T, N>;
@@ -41,29 +41,29 @@ struct MatrixExports {
   static void* toString(void* self) {
     return tw::to_string_out<M>(self);
   }
-  static uint32_t equal(void* left, void* right, const char* type) {
-    return tw::equal_out(tw::ref<M>(left, type), tw::cref<M>(right, type));
+  static uint32_t equal(void* left, void* right) {
+    return tw::equal_out(tw::ref<M, Text>(left), tw::cref<M, Text>(right));
   }
   // The by-value operand is copied; the library works on the copy.
-  static void* combine(void* left, void* right, const char* type, M& (M::*operation)(const M&)) {
-    return tw::call<tw::Standard>(tw::copy<M>(left, type), tw::cref<M>(right, type),
+  static void* combine(void* left, void* right, M& (M::*operation)(const M&)) {
+    return tw::call<tw::Standard>(tw::copy<M, Text>(left), tw::cref<M, Text>(right),
                                   [&](const M& left, const M& right) {
                                     M result = left;
                                     return tw::value_out((result.*operation)(right));
                                   });
   }
-  static void* scale(void* matrix, T scalar, const char* type, M& (M::*operation)(T)) {
-    return tw::call<tw::Standard>(tw::copy<M>(matrix, type), [&](const M& matrix) {
+  static void* scale(void* matrix, T scalar, M& (M::*operation)(T)) {
+    return tw::call<tw::Standard>(tw::copy<M, Text>(matrix), [&](const M& matrix) {
       M result = matrix;
       return tw::value_out((result.*operation)(scalar));
     });
   }
-  static void* product(void* left, void* right, const char* type) {
-    return tw::call<tw::Standard>(tw::copy<M>(left, type), tw::copy<M>(right, type),
+  static void* product(void* left, void* right) {
+    return tw::call<tw::Standard>(tw::copy<M, Text>(left), tw::copy<M, Text>(right),
                                   [&](const M& a, const M& b) { return tw::value_out(a * b); });
   }
-  static void* apply(void* matrix, void* vector, const char* type, const char* vectorType) {
-    return tw::call<tw::Standard>(tw::copy<M>(matrix, type), tw::copy<V>(vector, vectorType),
+  static void* apply(void* matrix, void* vector) {
+    return tw::call<tw::Standard>(tw::copy<M, Text>(matrix), tw::copy<V, VectorText>(vector),
                                   [&](const M& a, const V& v) { return tw::value_out(a * v); });
   }
   // The caller's values replace the first count stored elements, then the matrix is transposed
@@ -80,8 +80,10 @@ struct MatrixExports {
 
 }  // namespace
 
-#define TW_MATRIX(ALIAS, T, N, MATRIX_TEXT, VECTOR_TEXT)                                         \
-  using ALIAS##Exports = MatrixExports<T, N>;                                                    \
+#define TW_MATRIX(ALIAS, T, N, MATRIX_TEXT, VECTOR_TEXT)                                       \
+  TW_TEXT(ALIAS##Text, MATRIX_TEXT)                                                              \
+  TW_TEXT(ALIAS##VectorText, VECTOR_TEXT)                                                        \
+  using ALIAS##Exports = MatrixExports<T, N, ALIAS##Text, ALIAS##VectorText>;                                                    \
   using ALIAS##Type = ALIAS##Exports::M;                                                         \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Identity() noexcept { return ALIAS##Exports::identity(); }      \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Uniform(T value) noexcept { return ALIAS##Exports::uniform(value); } \
@@ -99,25 +101,25 @@ struct MatrixExports {
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Inverse(void* self) noexcept { return ALIAS##Exports::inverse(self); } \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) noexcept { return ALIAS##Exports::toString(self); } \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* left, void* right) noexcept { \
-    return ALIAS##Exports::equal(left, right, MATRIX_TEXT);                                    \
+    return ALIAS##Exports::equal(left, right);                                    \
   }                                                                                              \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalPlus(void* left, void* right) noexcept {     \
-    return ALIAS##Exports::combine(left, right, MATRIX_TEXT, &ALIAS##Type::operator+=);        \
+    return ALIAS##Exports::combine(left, right, &ALIAS##Type::operator+=);        \
   }                                                                                              \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMinus(void* left, void* right) noexcept {    \
-    return ALIAS##Exports::combine(left, right, MATRIX_TEXT, &ALIAS##Type::operator-=);        \
+    return ALIAS##Exports::combine(left, right, &ALIAS##Type::operator-=);        \
   }                                                                                              \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_0(void* matrix, T scalar) noexcept {   \
-    return ALIAS##Exports::scale(matrix, scalar, MATRIX_TEXT, &ALIAS##Type::operator*=);         \
+    return ALIAS##Exports::scale(matrix, scalar, &ALIAS##Type::operator*=);         \
   }                                                                                              \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_1(void* left, void* right) noexcept { \
-    return ALIAS##Exports::product(left, right, MATRIX_TEXT);                                  \
+    return ALIAS##Exports::product(left, right);                                  \
   }                                                                                              \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_2(void* matrix, void* vector) noexcept { \
-    return ALIAS##Exports::apply(matrix, vector, MATRIX_TEXT, VECTOR_TEXT);                      \
+    return ALIAS##Exports::apply(matrix, vector);                      \
   }                                                                                              \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides(void* matrix, T scalar) noexcept {     \
-    return ALIAS##Exports::scale(matrix, scalar, MATRIX_TEXT, &ALIAS##Type::operator/=);         \
+    return ALIAS##Exports::scale(matrix, scalar, &ALIAS##Type::operator/=);         \
   }                                                                                              \
   TW_EXPORT void CSharp_Tamrel_##ALIAS##_InternalInit(void* self, const T* values, uint32_t count) noexcept { \
     ALIAS##Exports::init(self, values, count);                                                   \
