@@ -8,7 +8,7 @@ using tamrel::VectorXu64;
 
 namespace {
 
-template <class T>
+template <class T, class Text>
 struct ArrayExports {
   using Array = tamrel::ArrayX<T>;
 
@@ -20,8 +20,8 @@ struct ArrayExports {
     return tw::call<tw::Standard>(tw::cref<Indexer>(indexer),
                                   [&](const auto& indexer) { return tw::value_out(Array(indexer)); });
   }
-  static void* copy(void* other, const char* type) {
-    return tw::call<tw::Standard>(tw::cref<Array>(other, type),
+  static void* copy(void* other) {
+    return tw::call<tw::Standard>(tw::cref<Array, Text>(other),
                                   [&](const auto& other) { return tw::value_out(other); });
   }
   static uint32_t dimensionCount(void* self) {
@@ -45,8 +45,8 @@ struct ArrayExports {
   static void* toString(void* self) {
     return tw::to_string_out<Array>(self);
   }
-  static uint32_t equal(void* a, void* b, const char* type) {
-    return tw::equal_out(tw::cref<Array>(a, type), tw::cref<Array>(b, type));
+  static uint32_t equal(void* a, void* b) {
+    return tw::equal_out(tw::cref<Array, Text>(a), tw::cref<Array, Text>(b));
   }
 };
 
@@ -54,32 +54,34 @@ struct ArrayExports {
 
 // The eleven exports of one alias; TEXT names the type in null-check messages.
 #define TW_ARRAY(ALIAS, T, TEXT)                                                                           \
+  TW_TEXT(ALIAS##Text, TEXT)                                                                               \
+  using ALIAS##Exports = ArrayExports<T, ALIAS##Text>;                                                     \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0(void* shape) noexcept {                              \
-    return ArrayExports<T>::fromShape(shape);                                                              \
+    return ALIAS##Exports::fromShape(shape);                                                              \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* indexer) noexcept {                            \
-    return ArrayExports<T>::fromIndexer(indexer);                                                          \
+    return ALIAS##Exports::fromIndexer(indexer);                                                          \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* other) noexcept {                              \
-    return ArrayExports<T>::copy(other, TEXT);                                                             \
+    return ALIAS##Exports::copy(other);                                                             \
   }                                                                                                        \
   TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) noexcept { tw::destroy<tamrel::ArrayX<T>>(self); }        \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_DimensionCount(void* self) noexcept {                         \
-    return ArrayExports<T>::dimensionCount(self);                                                          \
+    return ALIAS##Exports::dimensionCount(self);                                                          \
   }                                                                                                        \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Shape(void* self) noexcept { return ArrayExports<T>::shape(self); }       \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Shape(void* self) noexcept { return ALIAS##Exports::shape(self); }       \
   TW_EXPORT T CSharp_Tamrel_##ALIAS##_At(void* self, void* index) noexcept {                               \
-    return ArrayExports<T>::at(self, index);                                                               \
+    return ALIAS##Exports::at(self, index);                                                               \
   }                                                                                                        \
   TW_EXPORT void CSharp_Tamrel_##ALIAS##_SetAt(void* self, void* index, T value) noexcept {                \
-    ArrayExports<T>::setAt(self, index, value);                                                            \
+    ALIAS##Exports::setAt(self, index, value);                                                            \
   }                                                                                                        \
   TW_EXPORT void CSharp_Tamrel_##ALIAS##_Reshape(void* self, void* shape) noexcept {                       \
-    ArrayExports<T>::reshape(self, shape);                                                                 \
+    ALIAS##Exports::reshape(self, shape);                                                                 \
   }                                                                                                        \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) noexcept { return ArrayExports<T>::toString(self); } \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) noexcept { return ALIAS##Exports::toString(self); } \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* a, void* b) noexcept {                    \
-    return ArrayExports<T>::equal(a, b, TEXT);                                                             \
+    return ALIAS##Exports::equal(a, b);                                                             \
   }
 
 #define TW_ARRAY_OF(A, S, T, TEXT) TW_ARRAY(ArrayX##S, T, "tamrel::ArrayX< " TEXT " >")
