@@ -33,9 +33,15 @@ TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_Create() noexcept {
   return made<tw::FixedText>([] { return MultiImageViewFactory::create(); });
 }
 
-// The handle's own shared pointer is the array; a shared handle holds one, so count is 0 or 1.
-// Without a handle the library gets one empty pointer, never a null address.
+// The handle's own shared pointer is the array; a shared handle holds one, so a count above 1
+// would read past it and is refused. Without a handle the library gets one empty pointer, never
+// a null address.
 TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_CreateFromList(void* frames, uint32_t count) noexcept {
+  if (count > 1) {
+    tw::SWIG_csharp_report_argument_exception(tw::ArgumentExceptionCode::Argument,
+                                              "a frame handle holds one frame: count must be 0 or 1", nullptr);
+    return nullptr;
+  }
   return made<tw::Standard>([&] {
     const std::shared_ptr<ImageView> none;
     const std::shared_ptr<ImageView>* first = frames ? &tw::holder<ImageView>(frames) : &none;

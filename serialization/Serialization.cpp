@@ -3,6 +3,7 @@
 // encodes and decodes of image and data-frame views.
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include <tamrel/Serialization.h>
 
@@ -24,7 +25,8 @@ void encode(void (*library)(const V&, Stream), void* value, void* stream, const 
 
 // Arrays come back through the result holder; the other values are assigned to a local made
 // before the stream handle is read (a move for dynamic-size vectors, a plain copy for the rest)
-// and copied into the new handle. The local stream pointer is released before the allocation.
+// and moved into the new handle, which for a dynamic-size vector takes its elements without
+// copying them. The local stream pointer is released before the allocation.
 template <class V>
 struct Held : std::false_type {};
 template <class T>
@@ -48,7 +50,7 @@ void* decode(V (*library)(Stream), void* stream) {
         Stream local = tw::nullable<tamrel::StreamAccess>(stream);
         result = library(local);
       }
-      return tw::value_out(static_cast<const V&>(result));
+      return tw::value_out(std::move(result));
     });
   }
 }

@@ -1,4 +1,4 @@
-// A short managed caller: registers the callbacks, then walks the road of a typical request:
+// A short managed caller: registers the callbacks, then walks through a typical request:
 // a shape, a data type and a region; an image allocated, written and read by region; the image
 // encoded into a file; every handle freed.
 using System;

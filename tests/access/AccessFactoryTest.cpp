@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include <tamrel/Error.h>
 
 #include "Caller.h"
+#include "Scratch.h"
 
 extern "C" {
 void* CSharp_Tamrel_StreamAccessFactory_Allocate__SWIG_0(uint32_t);
@@ -300,20 +300,12 @@ TEST_F(Factories, MissingSourcesAreRefused) {
 
 // ---- files -------------------------------------------------------------------------------------
 
-// Each test gets a fresh directory of its own, removed afterwards.
+// Each test gets a fresh directory of its own.
 class Files : public Factories {
  protected:
   void SetUp() override {
     Factories::SetUp();
-    std::random_device random;
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("tamrel-factories-" + std::to_string(random()) + "-" + std::to_string(random()));
-    ASSERT_TRUE(std::filesystem::create_directory(directory_));
-  }
-  void TearDown() override {
-    Factories::TearDown();  // closes the files first
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
+    directory_ = scratch::fresh("factories");
   }
   std::string Path(const char* name) const { return (directory_ / name).string(); }
   // file:///... of a path in the directory.
@@ -415,18 +407,28 @@ TEST_F(Files, FileUrisWriteAndRead) {
 
 // ---- URIs, HTTP and null arguments ---------------------------------------------------------------
 
-// A scheme without a handler gives no access and no report; https is not offered.
+// A scheme without a handler gives no access and no report; https goes to the HTTP transport,
+// which Windows does not have.
 TEST_F(Factories, UriSchemesWithoutHandler) {
   void* mail = MakeUri("mailto:someone@example.org");
   EXPECT_EQ(CSharp_Tamrel_StreamAccessFactory_OpenURIWrite(mail), nullptr);
   EXPECT_EQ(CSharp_Tamrel_RandomAccessFactory_OpenURIRead(mail), nullptr);
   ExpectNoReport();
-  void* secure = MakeUri("https://127.0.0.1/x");
-  EXPECT_EQ(CSharp_Tamrel_StreamAccessFactory_OpenURIWrite(secure), nullptr);
-  ExpectError(Error::Application, kFixed);
+  void* secure = MakeUri("https://127.0.0.1:1/x");  // nobody listens on port 1
   EXPECT_EQ(CSharp_Tamrel_RandomAccessFactory_OpenURIRead(secure), nullptr);
   ExpectError(Error::Application, kFixed);
-  EXPECT_THROW(tamrel::RandomAccessFactory::openURIRead(tamrel::Uri("https://127.0.0.1/x")), tamrel::NotImplemented);
+#if defined(_WIN32)
+  EXPECT_EQ(CSharp_Tamrel_StreamAccessFactory_OpenURIWrite(secure), nullptr);
+  ExpectError(Error::Application, kFixed);
+  EXPECT_THROW(tamrel::RandomAccessFactory::openURIRead(tamrel::Uri("https://127.0.0.1:1/x")), tamrel::NotImplemented);
+#else
+  try {
+    tamrel::RandomAccessFactory::openURIRead(tamrel::Uri("https://127.0.0.1:1/x"));
+    ADD_FAILURE() << "opened";
+  } catch (const tamrel::Error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("cannot connect to https://127.0.0.1:1/x", 0), 0u) << e.what();
+  }
+#endif
 }
 
 // Arguments are checked from left to right; only the first null one is reported.

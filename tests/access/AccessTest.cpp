@@ -10,6 +10,7 @@
 #include <tamrel/Error.h>
 
 #include "AccessExports.h"
+#include "Scratch.h"
 #include "standin/tamrel/src/internal/Streams.h"
 
 namespace {
@@ -153,8 +154,7 @@ TEST_F(AccessHandles, StreamFailuresOfFixedTextOperations) {
   ExpectError(Error::Application, kFixed);
   CSharp_Tamrel_delete_StreamAccess(s);
 
-  const auto dir = std::filesystem::temp_directory_path() / "tamrel-access-fixed-text";
-  std::filesystem::create_directories(dir);
+  const auto dir = scratch::fresh("fixed-text");
   const std::string path = (dir / "out.bin").string();
   void* w = hold(tamrel::internal::openFileStream(path, tamrel::internal::FileMode::Write));
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_Read(w, 1, &byte), 0u);  // write-only: NotImplemented
@@ -166,8 +166,6 @@ TEST_F(AccessHandles, StreamFailuresOfFixedTextOperations) {
   CSharp_Tamrel_StreamAccess_Seek(r, 1, 0);  // past the end of a read-only file
   ExpectError(Error::Application, kFixed);
   CSharp_Tamrel_delete_StreamAccess(r);
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
 }
 
 // Every library exception type, through every stream operation: the four fixed-text ones report
@@ -362,20 +360,25 @@ TEST_F(AccessHandles, ProvidersTellStreamsFromRandomAccesses) {
   ExpectNoReport();
 }
 
-// A directory of files, removed at the end.
+// An open file: a handle that holds an access. A missing file gives a handle holding nothing,
+// which a check of the handle alone lets through.
+template <class T>
+::testing::AssertionResult Opened(void* handle) {
+  if (handle == nullptr) return ::testing::AssertionFailure() << "no handle";
+  if (held<T>(handle) == nullptr) return ::testing::AssertionFailure() << "a handle holding nothing";
+  return ::testing::AssertionSuccess();
+}
+
+// A directory of files of the test's own.
 class FileStorage : public Caller {
  protected:
   void SetUp() override {
     Caller::SetUp();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tamrel-storage-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir_);
+    dir_ = scratch::fresh("storage");
     storage_ = hold(tamrel::internal::makeFileStorage(dir_.string()));
   }
   void TearDown() override {
     CSharp_Tamrel_delete_DataStorage(storage_);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
     Caller::TearDown();
   }
   std::filesystem::path dir_;
@@ -386,7 +389,7 @@ TEST_F(FileStorage, OpensFilesByNameForWritingAndReading) {
   EXPECT_EQ(Take(CSharp_Tamrel_DataStorage_GetSource(storage_)), dir_.string());
   const char data[] = "one\r\ntwo\n\x1A";  // read back exactly: binary files
   void* w = CSharp_Tamrel_DataStorage_OpenStreamAccess(storage_, "data.bin", 2);
-  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Opened<StreamAccess>(w));
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_Write(w, sizeof data, data), sizeof data);
   CSharp_Tamrel_StreamAccess_Flush(w);
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_Tell(w), sizeof data);
@@ -399,7 +402,7 @@ TEST_F(FileStorage, OpensFilesByNameForWritingAndReading) {
   CSharp_Tamrel_delete_StreamAccess(w);
 
   void* r = CSharp_Tamrel_DataStorage_OpenStreamAccess(storage_, "data.bin", 1);
-  ASSERT_NE(r, nullptr);
+  ASSERT_TRUE(Opened<StreamAccess>(r));
   void* caps = CSharp_Tamrel_StreamAccess_GetCapabilities(r);
   EXPECT_EQ(CSharp_Tamrel_StreamAccessCapabilitySet_Value(caps), 0x5u);  // read, seek
   CSharp_Tamrel_delete_StreamAccessCapabilitySet(caps);
@@ -411,7 +414,7 @@ TEST_F(FileStorage, OpensFilesByNameForWritingAndReading) {
 
   // Read and write: not truncated; one position for both.
   void* rw = CSharp_Tamrel_DataStorage_OpenStreamAccess(storage_, "data.bin", 3);
-  ASSERT_NE(rw, nullptr);
+  ASSERT_TRUE(Opened<StreamAccess>(rw));
   CSharp_Tamrel_StreamAccess_Seek(rw, -1, 2);  // End
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_Write(rw, 2, "!?"), 2u);
   CSharp_Tamrel_StreamAccess_Seek(rw, 3, 0);
@@ -425,7 +428,7 @@ TEST_F(FileStorage, OpensFilesByNameForWritingAndReading) {
   ExpectNoReport();
 
   void* ra = CSharp_Tamrel_DataStorage_OpenRandomAccess(storage_, "data.bin", 3);
-  ASSERT_NE(ra, nullptr);
+  ASSERT_TRUE(Opened<RandomAccess>(ra));
   EXPECT_EQ(CSharp_Tamrel_RandomAccess_GetSize(ra), sizeof data + 1);
   EXPECT_EQ(CSharp_Tamrel_RandomAccess_Write(ra, 0, 3, "ONE"), 3u);
   EXPECT_EQ(CSharp_Tamrel_RandomAccess_Read(ra, 0, 5, got.data()), 5u);

@@ -47,7 +47,7 @@ class TestOwner : public Owner {
   Raise raise_;
 };
 
-// The Support export of the test owner, as each owner's Part writes it.
+// The Support export of the test owner, written as every owner's Support export is.
 uint32_t Owner_Support(void* self, void* flags) {
   return capability::support<Owner, ImageCapabilitySet>(self, flags, "tamrel::ImageCapabilitySet");
 }

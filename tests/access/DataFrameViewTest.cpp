@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,111 @@ TEST_F(DataFrame, ReadOnlyViewReadsLiveAndRefusesChanges) {
 
   EXPECT_EQ(CSharp_Tamrel_DataFrameViewProvider_ToReadOnly(nullptr), nullptr);
   ExpectInvalid("frame is null");
+}
+
+// The message of what a library call throws.
+template <class F>
+std::string thrown(F&& call) {
+  try {
+    call();
+  } catch (const tamrel::Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// A caller's bytes are no strings: the untyped exports refuse a string column, write nothing
+// to the caller's buffer and leave the column, also through the read-only view; the string
+// arrays still move the strings.
+TEST_F(DataFrame, UntypedBuffersNeverMoveAStringColumn) {
+  const std::string labels[] = {"one", "two", "three"};
+  frame_->write(1, 0, 3, labels);
+  void* readOnly = CSharp_Tamrel_DataFrameViewProvider_ToReadOnly(handle_);
+  ASSERT_NE(readOnly, nullptr);
+  // Bytes that a string copy would take for string headers and overwrite.
+  std::vector<uint8_t> bytes(3 * sizeof(std::string), 0xA5);
+  const std::vector<uint8_t> original = bytes;
+  for (void* frame : {handle_, readOnly}) {
+    CSharp_Tamrel_DataFrameView_Read__SWIG_0(frame, 1, 0, 3, bytes.data());
+    ExpectError(Error::Application, kFixed);
+    CSharp_Tamrel_DataFrameView_Write__SWIG_0(frame, 1, 0, 3, bytes.data());
+    ExpectError(Error::Application, kFixed);
+    EXPECT_EQ(bytes, original);
+  }
+  EXPECT_EQ(Labels(), (std::vector<std::string>{"one", "two", "three"}));
+  const char* entries[] = {nullptr, nullptr};
+  CSharp_Tamrel_DataFrameView_Read__SWIG_1(readOnly, 1, 1, 2, entries);
+  ExpectNoReport();
+  EXPECT_EQ(Take(const_cast<char*>(entries[0])), "two");
+  EXPECT_EQ(Take(const_cast<char*>(entries[1])), "three");
+  CSharp_Tamrel_delete_DataFrameView(readOnly);
+
+  // The library's own reasons; strings and numbers each move only as their own type.
+  EXPECT_EQ(thrown([&] { frame_->read(1, 0, 1, static_cast<void*>(bytes.data())); }),
+            "column 1 holds strings, which an untyped buffer cannot carry");
+  std::string text;
+  EXPECT_EQ(thrown([&] { frame_->read(0, 0, 1, &text); }), "column 0 holds no strings");
+  EXPECT_EQ(thrown([&] { frame_->write(0, 0, 1, &text); }), "column 0 holds no strings");
+}
+
+// Rows added one at a time anywhere, against a plain model of both columns.
+TEST_F(DataFrame, RowsAddedOneAtATimeKeepEveryRow) {
+  std::vector<double> numbers(3);
+  std::vector<std::string> texts(3);
+  std::mt19937 random(5);
+  for (int step = 0; step < 300; ++step) {
+    const size_t row = random() % (numbers.size() + 1);
+    const std::string text = "row " + std::to_string(step);
+    frame_->addRows(row, 1);
+    const double value = step;
+    frame_->write(0, row, 1, &value);
+    frame_->write(1, row, 1, &text);
+    numbers.insert(numbers.begin() + static_cast<std::ptrdiff_t>(row), value);
+    texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(row), text);
+  }
+  std::vector<double> read(numbers.size());
+  frame_->read(0, 0, read.size(), read.data());
+  EXPECT_EQ(read, numbers);
+  EXPECT_EQ(Labels(), texts);
+}
+
+// Columns are found by name, at their present place, through additions, removals and renames.
+TEST_F(DataFrame, ColumnsAreFoundByNameThroughChanges) {
+  const auto expectFound = [&] {
+    for (size_t i = 0; i < frame_->shape().at(0); ++i) {
+      const std::string& name = frame_->columnName(i);
+      if (!name.empty()) {
+        EXPECT_EQ(frame_->columnIndex(name), i) << name;
+      }
+    }
+  };
+  // "c<i>" at 2 + i, every fifth without a name.
+  for (int i = 0; i < 30; ++i) frame_->addColumn(i % 5 == 4 ? "" : "c" + std::to_string(i), kInt32);
+  frame_->removeColumn(0);  // "x"
+  frame_->removeColumn(9);  // "c8"
+  expectFound();
+  EXPECT_EQ(frame_->columnIndex("c10"), 10u);
+  for (const char* gone : {"x", "c8", "c4", ""})
+    EXPECT_EQ(thrown([&] { frame_->columnIndex(gone); }), std::string("no column named '") + gone + "'");
+
+  frame_->setColumnName("c10", "c8");  // a name set free
+  frame_->setColumnName(2, "");
+  frame_->setColumnName(3, frame_->columnName(3));  // its own name
+  frame_->addColumn("c1", kInt32);                  // the name of the column now unnamed
+  frame_->addColumn("", kInt32);
+  expectFound();
+  EXPECT_EQ(frame_->columnIndex("c8"), 10u);
+  EXPECT_EQ(frame_->columnIndex("c1"), frame_->shape().at(0) - 2);
+  EXPECT_EQ(thrown([&] { frame_->columnIndex("c10"); }), "no column named 'c10'");
+  EXPECT_EQ(thrown([&] { frame_->setColumnName(4, "c8"); }), "column name 'c8' in use");
+  EXPECT_EQ(thrown([&] { frame_->addColumn("c8", kInt32); }), "column name 'c8' in use");
+
+  const std::string names[] = {"c8", "fresh"};
+  const DataType types[] = {kInt32, kText};
+  frame_->reshape(size2(2, 1), names, types);
+  expectFound();
+  EXPECT_EQ(frame_->columnIndex("fresh"), 1u);
+  EXPECT_EQ(thrown([&] { frame_->columnIndex("c1"); }), "no column named 'c1'");
 }
 
 }  // namespace

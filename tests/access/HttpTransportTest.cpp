@@ -14,12 +14,10 @@
 #include <tamrel/Error.h>
 
 #include "Caller.h"
+#include "Loopback.h"
 
 #if !defined(_WIN32)
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #endif
 
 extern "C" {
@@ -48,30 +46,7 @@ constexpr const char* kFixed = "C++ tamrel::Error exception thrown";
 
 #if !defined(_WIN32)
 
-// A socket that closes itself.
-struct Socket {
-  int fd = -1;
-  explicit Socket(int f = -1) : fd(f) {}
-  ~Socket() {
-    if (fd >= 0) ::close(fd);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-};
-
-// A socket bound to an ephemeral port of 127.0.0.1; listening when asked.
-uint16_t BindLoopback(Socket& socket, bool listen) {
-  socket.fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  if (socket.fd < 0 || ::bind(socket.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 0;
-  if (listen && ::listen(socket.fd, 1) != 0) return 0;
-  socklen_t length = sizeof address;
-  if (::getsockname(socket.fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
-  return ntohs(address.sin_port);
-}
+using loopback::Socket;
 
 // Serves one request with a canned response. The request is read to the end of its head and
 // its Content-Length body before the response goes; the server gives up after five seconds of
@@ -79,7 +54,7 @@ uint16_t BindLoopback(Socket& socket, bool listen) {
 class LoopbackServer {
  public:
   explicit LoopbackServer(std::string response) : response_(std::move(response)) {
-    port_ = BindLoopback(listener_, true);
+    port_ = loopback::Bind(listener_, true);
     thread_ = std::thread([this] { Serve(); });
   }
   ~LoopbackServer() { Join(); }
@@ -190,7 +165,7 @@ TEST_F(Http, ReadSendsTheRequestInOrderAndReturnsTheBody) {
 }
 
 // A response body of unknown length runs to the end of the connection; a chunked one is joined;
-// interim responses are skipped. The URI form uses GET.
+// interim responses are skipped. The URI form uses GET; HEAD gives no body.
 TEST_F(Http, ResponseBodiesOfEveryFraming) {
   const struct {
     const char* response;
@@ -212,6 +187,10 @@ TEST_F(Http, ResponseBodiesOfEveryFraming) {
     Free(access, false);
   }
   ExpectNoReport();
+  // The length in the response to HEAD is the resource's, however large: no body follows.
+  LoopbackServer head("HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\n");
+  EXPECT_EQ(RandomAccessFactory::openHTTPRead(Uri(head.Url("/")), "HEAD", HTTPHeaders())->size(), 0u);
+  EXPECT_EQ(head.Request().substr(0, 17), "HEAD / HTTP/1.1\r\n");
 }
 
 // Error statuses, malformed responses and a refused connection: Error, hidden behind the fixed
@@ -251,7 +230,7 @@ TEST_F(Http, FailuresAreErrors) {
 
   // A bound port nobody listens on refuses at once.
   Socket closed;
-  const uint16_t port = BindLoopback(closed, false);
+  const uint16_t port = loopback::Bind(closed, false);
   ASSERT_NE(port, 0);
   const auto start = std::chrono::steady_clock::now();
   void* uri = MakeUri("http://127.0.0.1:" + std::to_string(port) + "/");
@@ -327,7 +306,7 @@ TEST_F(Http, UnflushedBodyIsSentAndErrorStatusFails) {
   {
     // The destructor swallows the failure of its own send.
     Socket closed;
-    const uint16_t port = BindLoopback(closed, false);
+    const uint16_t port = loopback::Bind(closed, false);
     auto stream = StreamAccessFactory::openHTTPWrite(Uri("http://127.0.0.1:" + std::to_string(port) + "/"), "PUT",
                                                      HTTPHeaders());
     stream->write(1, "x");
@@ -340,8 +319,6 @@ TEST_F(Http, UnflushedBodyIsSentAndErrorStatusFails) {
 // What every platform refuses before anything goes on the wire.
 TEST(HttpRequests, RefusedRequests) {
   const HTTPHeaders none;
-  EXPECT_THROW(RandomAccessFactory::openHTTPRead(Uri("https://127.0.0.1/"), "GET", none), tamrel::NotImplemented);
-  EXPECT_THROW(StreamAccessFactory::openHTTPWrite(Uri("https://127.0.0.1/"), "PUT", none), tamrel::NotImplemented);
   EXPECT_THROW(RandomAccessFactory::openHTTPRead(Uri("ftp://127.0.0.1/"), "GET", none), tamrel::InvalidArgument);
   EXPECT_THROW(RandomAccessFactory::openHTTPRead(Uri("http:/no-host"), "GET", none), tamrel::InvalidArgument);
   for (const char* method : {"", "GET /", "G\r\nET"}) {
@@ -357,6 +334,8 @@ class HttpWithoutTransport : public Caller {};
 
 TEST_F(HttpWithoutTransport, RequestsAreNotImplemented) {
   const HTTPHeaders none;
+  EXPECT_THROW(RandomAccessFactory::openHTTPRead(Uri("https://127.0.0.1/"), "GET", none), tamrel::NotImplemented);
+  EXPECT_THROW(StreamAccessFactory::openHTTPWrite(Uri("https://127.0.0.1/"), "PUT", none), tamrel::NotImplemented);
   EXPECT_THROW(RandomAccessFactory::openHTTPRead(Uri("http://127.0.0.1:1/"), "GET", none), tamrel::NotImplemented);
   EXPECT_THROW(StreamAccessFactory::openHTTPWrite(Uri("http://127.0.0.1:1/"), "PUT", none), tamrel::NotImplemented);
   void* uri = CSharp_Tamrel_new_Uri__SWIG_0("http://127.0.0.1:1/");

@@ -163,6 +163,55 @@ TEST_F(ImageViewTest, RegionWritesLandFirstAxisFastestAndReadBack) {
   ExpectNoReport();
 }
 
+// Regions whose leading axes span the image whole move as longer runs; each shape of region
+// must still pick exactly its own elements, in dense order, both ways.
+TEST_F(ImageViewTest, RegionsOfEveryJoinReadAndWriteTheirOwnElements) {
+  struct Case {
+    const char* what;
+    RegionXu64 region;
+  };
+  const Case cases[] = {
+      {"the whole image", RegionXu64(vec({0, 0, 0}), vec({5, 4, 3}))},
+      {"one whole plane", RegionXu64(vec({0, 0, 2}), vec({5, 4, 1}))},
+      {"whole rows, two planes", RegionXu64(vec({0, 1, 1}), vec({5, 2, 2}))},
+      {"one whole row", RegionXu64(vec({0, 3, 0}), vec({5, 1, 1}))},
+      {"part rows", RegionXu64(vec({1, 0, 0}), vec({4, 4, 3}))},
+      {"whole columns of part planes", RegionXu64(vec({2, 0, 1}), vec({1, 4, 2}))},
+      {"one element", RegionXu64(vec({4, 3, 2}), vec({1, 1, 1}))},
+      {"empty", RegionXu64(vec({5, 0, 0}), vec({0, 4, 3}))},
+  };
+  auto* pixels = static_cast<uint16_t*>(memory->rawBuffer());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::iota(pixels, pixels + 60, uint16_t(0));
+    const VectorXu64& o = c.region.origin();
+    const VectorXu64& s = c.region.size();
+    std::vector<uint16_t> expected;
+    for (uint64_t z = o[2]; z < o[2] + s[2]; ++z)
+      for (uint64_t y = o[1]; y < o[1] + s[1]; ++y)
+        for (uint64_t x = o[0]; x < o[0] + s[0]; ++x) expected.push_back(uint16_t(x + 5 * (y + 4 * z)));
+
+    std::vector<uint16_t> back(expected.size() + 1, 0xFFFF);
+    CSharp_Tamrel_ImageView_ReadRegion(image, const_cast<RegionXu64*>(&c.region), back.data());
+    EXPECT_EQ(back.back(), 0xFFFF) << "read past the region's elements";
+    back.pop_back();
+    EXPECT_EQ(back, expected);
+
+    // Written back shifted by 1000: the region's elements change, no other.
+    std::vector<uint16_t> shifted(expected);
+    for (uint16_t& e : shifted) e = uint16_t(e + 1000);
+    CSharp_Tamrel_ImageView_WriteRegion(image, const_cast<RegionXu64*>(&c.region), shifted.data());
+    size_t changed = 0;
+    for (uint16_t i = 0; i < 60; ++i) {
+      if (pixels[i] == i) continue;
+      ++changed;
+      EXPECT_EQ(pixels[i], i + 1000);
+    }
+    EXPECT_EQ(changed, expected.size());
+  }
+  ExpectNoReport();
+}
+
 TEST_F(ImageViewTest, BadIndicesAndRegionsReportTheFixedText) {
   std::vector<uint16_t> buffer(64, 7);
   struct Case {

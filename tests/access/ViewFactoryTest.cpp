@@ -19,6 +19,7 @@
 #include <tamrel/ViewFactory.h>
 
 #include "Caller.h"
+#include "Scratch.h"
 #include "standin/tamrel/src/internal/Streams.h"
 
 extern "C" {
@@ -217,9 +218,10 @@ TEST_F(ViewFactories, AllocatedImageTakesARegionAndGivesItBack) {
 }
 
 TEST_F(ViewFactories, ShapeAndTypeFormsMakeTheirKindOfImage) {
+  const scratch::TemporaryFolder temporary(scratch::fresh("temporary"));  // for CreateOnDisk__SWIG_3
   const uint8_t seven = 7;
   std::vector<uint8_t> caller(6, 0);
-  const std::string path = (std::filesystem::temp_directory_path() / "tamrel-vf-create.raw").string();
+  const std::string path = (scratch::fresh("create") / "image.raw").string();
   struct Case {
     const char* name;
     std::function<void*()> make;
@@ -267,6 +269,8 @@ std::vector<std::filesystem::path> temporaryImages() {
 }
 
 TEST_F(ViewFactories, TemporaryFilesGoWithTheirImages) {
+  // A temporary folder of the test's own: another program's images come and go in the shared one.
+  const scratch::TemporaryFolder temporary(scratch::fresh("temporary"));
   const std::vector<std::filesystem::path> before = temporaryImages();
   void* image = CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_2(Shape({2, 2}), Type(kU8), nullptr, nullptr);
   ASSERT_NE(image, nullptr);
@@ -306,6 +310,53 @@ TEST_F(ViewFactories, RandomAccessImageFollowsTheLayout) {
   ExpectError(Error::Application, kFixed);
   EXPECT_EQ(CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_3(nullptr, Shape({3, 2}), Type(kU8)), nullptr);
   ExpectError(Error::Application, kFixed);
+}
+
+// Regions move in runs as long as both the access and the region allow; in either layout each
+// region still reads and writes exactly its own bytes, in dense order.
+TEST_F(ViewFactories, RandomAccessRegionsOfEveryJoinMoveTheirOwnBytes) {
+  struct Case {
+    std::vector<uint64_t> origin, size;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {5, 4, 3}}, {{0, 0, 2}, {5, 4, 1}}, {{0, 1, 1}, {5, 2, 2}}, {{1, 0, 0}, {4, 4, 3}},
+      {{2, 0, 1}, {1, 4, 2}}, {{0, 3, 0}, {5, 1, 3}}, {{4, 3, 2}, {1, 1, 1}},
+  };
+  for (int32_t layout : {0, 1}) {
+    // The byte of element (x, y, z) in the access.
+    auto place = [&](uint64_t x, uint64_t y, uint64_t z) {
+      return layout == 0 ? x + 5 * (y + 4 * z) : z + 3 * (y + 4 * x);
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE("layout " + std::to_string(layout) + ", region at " + std::to_string(c.origin[0]) + "," +
+                   std::to_string(c.origin[1]) + "," + std::to_string(c.origin[2]));
+      std::vector<uint8_t> bytes(60);
+      for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i);
+      void* access = Shared(tamrel::internal::makeBufferRandomAccess(bytes.data(), bytes.size()));
+      void* image =
+          Image(CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_1(access, layout, Shape({5, 4, 3}), Type(kU8)));
+      ASSERT_NE(image, nullptr);
+      std::vector<uint8_t> expected;
+      for (uint64_t z = c.origin[2]; z < c.origin[2] + c.size[2]; ++z)
+        for (uint64_t y = c.origin[1]; y < c.origin[1] + c.size[1]; ++y)
+          for (uint64_t x = c.origin[0]; x < c.origin[0] + c.size[0]; ++x) expected.push_back(uint8_t(place(x, y, z)));
+      std::vector<uint8_t> back(expected.size(), 0xFF);
+      CSharp_Tamrel_ImageView_ReadRegion(image, Region(c.origin, c.size), back.data());
+      EXPECT_EQ(back, expected);
+
+      std::vector<uint8_t> shifted(expected);
+      for (uint8_t& b : shifted) b = uint8_t(b + 100);
+      CSharp_Tamrel_ImageView_WriteRegion(image, Region(c.origin, c.size), shifted.data());
+      size_t changed = 0;
+      for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == i) continue;
+        ++changed;
+        EXPECT_EQ(bytes[i], i + 100) << i;
+      }
+      EXPECT_EQ(changed, expected.size());
+    }
+  }
+  ExpectNoReport();
 }
 
 // ---- Null checks, in argument order -----------------------------------------------------------
@@ -531,7 +582,7 @@ TEST_F(ViewFactories, WrappersShareThePixelsCopiesDoNot) {
       {"ReinterpretAxes", Image(CSharp_Tamrel_ImageViewFactory_ReinterpretAxes(image, swapped, 2))},
   };
   void* memory = Image(CSharp_Tamrel_ImageViewFactory_CopyInMemory(image));
-  const std::string path = (std::filesystem::temp_directory_path() / "tamrel-vf-copy.raw").string();
+  const std::string path = (scratch::fresh("copy") / "image.raw").string();
   void* disk = CSharp_Tamrel_ImageViewFactory_CopyOnDisk__SWIG_1(image, path.c_str());
   ASSERT_TRUE(memory && disk);
   ExpectNoReport();
@@ -679,6 +730,19 @@ TEST_F(ViewFactories, ListsAreMadeFromOneHolderAndSplitFromImages) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(Pixels(again), Pixels(image));
   ExpectNoReport();
+}
+
+// A handle holds one shared pointer: a longer list would be read from beyond it.
+TEST_F(ViewFactories, ListsOfMoreThanTheOneHolderAreRefused) {
+  void* image = Ramp(2, 2);
+  for (uint32_t count : {2u, 3u, 0xFFFFFFFFu}) {
+    for (void* frames : {image, static_cast<void*>(nullptr)}) {
+      SCOPED_TRACE(std::to_string(count) + (frames ? " frames of an image" : " frames of no handle"));
+      EXPECT_EQ(CSharp_Tamrel_MultiImageViewFactory_CreateFromList(frames, count), nullptr);
+      ExpectInvalid("a frame handle holds one frame: count must be 0 or 1");
+    }
+  }
+  EXPECT_EQ(Pixels(image), (std::vector<uint8_t>{1, 2, 3, 4}));
 }
 
 // ---- Data frames and tensors ----------------------------------------------------------------

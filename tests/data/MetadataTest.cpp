@@ -1,9 +1,12 @@
 // The metadata tree, its iterators, the path helper and the factory, through the C ABI.
 #include <cstdint>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <tamrel/Error.h>
 #include <tamrel/Metadata.h>
 #include <tamrel/Variant.h>
 
@@ -436,6 +439,179 @@ TEST_F(Metadata, StaticOnlyHandlesAndNullDeletes) {
   CSharp_Tamrel_delete_MetadataNode(nullptr);
   CSharp_Tamrel_delete_MetadataNodeIterator(nullptr);
   CSharp_Tamrel_delete_ConstMetadataNodeIterator(nullptr);
+}
+
+// Enough children for the look-up by key to go through the list's index: positions stay right
+// across removals, a shared list is copied before a change, and a deep clone's index is its own.
+TEST_F(Metadata, ManyChildrenAreFoundByKeyThroughChanges) {
+  void* root = Node("root");
+  std::vector<void*> children;
+  for (int i = 0; i < 20; ++i) children.push_back(Child(root, ("k" + std::to_string(i)).c_str()));
+  void* it = CSharp_Tamrel_MetadataNode_Begin__SWIG_0(root);  // shares the list as it is now
+  void* copy = Keep(CSharp_Tamrel_MetadataNode_Clone(root));
+  for (const char* key : {"k3", "k0", "k19", "k10"}) CSharp_Tamrel_MetadataNode_RemoveChild(root, key);
+  Child(root, "k3");
+  ExpectNoReport();
+
+  std::string expected;
+  for (int i : {1, 2, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18}) expected += "k" + std::to_string(i) + ";";
+  EXPECT_EQ(Walk(root), expected + "k3;");
+  for (int i = 0; i < 20; ++i) {
+    const std::string key = "k" + std::to_string(i);
+    const bool kept = i != 0 && i != 10 && i != 19;
+    EXPECT_EQ(CSharp_Tamrel_MetadataNode_HasChild(root, key.c_str()), kept ? 1u : 0u) << key;
+    void* found = CSharp_Tamrel_MetadataNode_Child__SWIG_0(copy, key.c_str());
+    EXPECT_EQ(object(found), object(children[i])) << key;
+    CSharp_Tamrel_delete_MetadataNode(found);
+  }
+  void* moved = CSharp_Tamrel_MetadataNode_Child__SWIG_0(root, "k11");
+  EXPECT_EQ(object(moved), object(children[11]));
+  CSharp_Tamrel_delete_MetadataNode(moved);
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_GetChildCount(copy), 20u);
+  EXPECT_EQ(KeyOf(CSharp_Tamrel_MetadataNodeIterator_Value(it)), "k0");
+  CSharp_Tamrel_delete_MetadataNodeIterator(it);
+
+  // The clone's keys are its own nodes' keys: it is searched after the original is gone.
+  void* original = CSharp_Tamrel_new_MetadataNode__SWIG_0("original", nullptr);
+  for (int i = 0; i < 12; ++i) {
+    void* child = CSharp_Tamrel_new_MetadataNode__SWIG_0(("long key number " + std::to_string(i)).c_str(), nullptr);
+    CSharp_Tamrel_MetadataNode_AddChild(original, child);
+    CSharp_Tamrel_delete_MetadataNode(child);
+  }
+  void* deep = Keep(CSharp_Tamrel_MetadataNode_DeepClone(original));
+  CSharp_Tamrel_delete_MetadataNode(original);
+  EXPECT_EQ(CSharp_Tamrel_MetadataNode_HasChild(deep, "long key number 11"), 1u);
+  EXPECT_EQ(KeyOf(CSharp_Tamrel_MetadataNode_Child__SWIG_0(deep, "long key number 4")), "long key number 4");
+  ExpectNoReport();
+}
+
+// The reasons an addition is refused, by the library's message.
+std::string refusal(const std::shared_ptr<MetadataNode>& parent, const std::shared_ptr<MetadataNode>& child) {
+  try {
+    parent->addChild(child);
+  } catch (const tamrel::InvalidArgument& e) {
+    return e.what();
+  }
+  return "";
+}
+
+std::shared_ptr<MetadataNode> node(const std::string& key) { return std::make_shared<MetadataNode>(key, nullptr); }
+
+// Random additions and removals among a few nodes, against a plain model of who holds whom:
+// an addition is refused exactly when the child already holds the parent, however the nodes
+// were put together before.
+TEST(MetadataTree, AdditionsAreRefusedExactlyWhenTheChildHoldsTheParent) {
+  constexpr size_t kNodes = 40;
+  std::mt19937 random(20261227);
+  std::vector<std::shared_ptr<MetadataNode>> nodes;
+  std::vector<std::set<size_t>> held(kNodes);
+  for (size_t i = 0; i < kNodes; ++i) nodes.push_back(node("k" + std::to_string(i)));
+  const auto holds = [&](size_t from, size_t to) {
+    std::vector<size_t> pending{from};
+    std::set<size_t> seen{from};
+    while (!pending.empty()) {
+      const size_t at = pending.back();
+      pending.pop_back();
+      if (at == to) return true;
+      for (size_t next : held[at])
+        if (seen.insert(next).second) pending.push_back(next);
+    }
+    return false;
+  };
+  size_t added = 0, cycles = 0;
+  for (int step = 0; step < 4000; ++step) {
+    const size_t parent = random() % kNodes;
+    const size_t child = random() % kNodes;
+    const std::string& key = nodes[child]->key();
+    if (random() % 3 == 0) {
+      if (held[parent].erase(child)) nodes[parent]->removeChild(key);
+      continue;
+    }
+    std::string expected;
+    if (held[parent].count(child)) {
+      expected = "duplicate key \"" + key + "\"";
+    } else if (holds(child, parent)) {
+      expected = "node \"" + key + "\" holds \"" + nodes[parent]->key() + "\"";
+      ++cycles;
+    }
+    ASSERT_EQ(refusal(nodes[parent], nodes[child]), expected) << "step " << step;
+    if (expected.empty()) {
+      held[parent].insert(child);
+      ++added;
+    }
+  }
+  EXPECT_GT(added, 500u);
+  EXPECT_GT(cycles, 100u);
+}
+
+// Nodes put together in other ways than by addition hold what they seem to.
+TEST(MetadataTree, CopiesClonesAndPathsAreCheckedLikeAddedNodes) {
+  const auto a = node("a");
+  const auto b = node("b");
+  const auto c = node("c");
+  ASSERT_EQ(refusal(b, c), "");
+  ASSERT_EQ(refusal(a, b), "");
+  // A copy holds what the original holds.
+  const auto copy = a->clone();
+  EXPECT_EQ(refusal(c, copy), "node \"a\" holds \"c\"");
+  // A deep clone holds copies only, until a copy holds an original.
+  const auto deep = a->deepClone();
+  const auto inner = std::const_pointer_cast<MetadataNode>(tamrel::MetadataNodeHelper::getNode(deep, "b/c"));
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(refusal(inner, deep), "node \"a\" holds \"c\"");
+  EXPECT_EQ(refusal(inner, a), "");
+  EXPECT_EQ(refusal(c, deep), "node \"a\" holds \"c\"");
+  EXPECT_EQ(refusal(c, a), "node \"a\" holds \"c\"");
+  // Made on a path: the root holds every node of it.
+  const auto root = node("root");
+  const auto end = tamrel::MetadataNodeHelper::createPath(root, "x/y/z", nullptr);
+  EXPECT_EQ(refusal(end, root), "node \"root\" holds \"z\"");
+  EXPECT_EQ(refusal(root, end), "");
+  EXPECT_EQ(refusal(end, c), "");
+  EXPECT_EQ(refusal(c, root), "node \"root\" holds \"c\"");
+}
+
+// Far deeper than any stack: a chain is built, printed, cloned and released level by level,
+// and releasing its root leaves the part that another owner holds.
+TEST_F(Metadata, AMillionLevelChainIsPrintedClonedAndReleased) {
+  constexpr size_t kDepth = 1000000;
+  auto root = node("n");
+  std::shared_ptr<MetadataNode> middle;
+  auto last = root;
+  for (size_t level = 1; level < kDepth; ++level) {
+    auto next = node("n");
+    last->addChild(next);
+    last = std::move(next);
+    if (level == kDepth / 2) middle = last;
+  }
+  last.reset();
+  std::string expected;
+  expected.reserve(3 * kDepth);
+  for (size_t level = 1; level < kDepth; ++level) expected += "n{";
+  expected += 'n';
+  expected.append(kDepth - 1, '}');
+
+  EXPECT_TRUE(Take(CSharp_Tamrel_MetadataNode_ToString(&root)) == expected);
+  tamrel::PrettyPrintOptions options;
+  options.indent = 0;
+  std::string lines;
+  for (size_t level = 0; level < kDepth; ++level) lines += "n\n";
+  EXPECT_TRUE(Take(CSharp_Tamrel_MetadataNode_PrettyPrint(&root, &options)) == lines);
+  options.indent = 1;
+  options.maxDepth = 2;
+  EXPECT_EQ(Take(CSharp_Tamrel_MetadataNode_PrettyPrint(&root, &options)), "n\n n\n  n\n");
+
+  void* deep = CSharp_Tamrel_MetadataNode_DeepClone(&root);
+  ASSERT_NE(deep, nullptr);
+  EXPECT_NE(object(deep), root.get());
+  EXPECT_TRUE(Take(CSharp_Tamrel_MetadataNode_ToString(deep)) == expected);
+  CSharp_Tamrel_delete_MetadataNode(deep);
+
+  root.reset();
+  const size_t rest = kDepth - kDepth / 2;
+  EXPECT_EQ(middle->toString().size(), 3 * rest - 2);
+  middle.reset();
+  ExpectNoReport();
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ static partial class Native {
   [DllImport(Lib)] public static extern void CSharp_Tamrel_delete_Indexer(IntPtr self);
 }
 
-static partial class Roads {
-  // The shape vectors this road makes (declared here, apart from the vector family's own).
+static partial class Scenarios {
+  // The shape vectors this scenario makes (declared here, apart from the vector family's own).
   static class ArrayShapes {
     [DllImport(Native.Lib)] public static extern IntPtr CSharp_Tamrel_new_VectorXu64__SWIG_1(uint count);
     [DllImport(Native.Lib)] public static extern void CSharp_Tamrel_VectorXu64_SetAt(IntPtr self, uint index, ulong value);
@@ -40,7 +40,7 @@ static partial class Roads {
     }
   }
 
-  [Road]
+  [Scenario]
   static void Arrays() {
     IntPtr shape = ArrayShapes.Make(3, 4);
     IntPtr index = ArrayShapes.Make(2, 3);

@@ -26,8 +26,8 @@ static partial class Native {
   [DllImport(CudaLib)] public static extern IntPtr CSharp_Tamrel_Cuda_CudaImageFactory_AdaptToCuda(IntPtr image);
 }
 
-static partial class Roads {
-  // The main binding's exports the road needs, bound under names of its own.
+static partial class Scenarios {
+  // The main binding's exports the scenario needs, bound under names of its own.
   static class CudaUses {
     [DllImport(Native.Lib, EntryPoint = "CSharp_Tamrel_new_VectorXu64__SWIG_1")]
     public static extern IntPtr NewVectorXu64(uint count);
@@ -78,7 +78,7 @@ static partial class Roads {
     return shape;
   }
 
-  [Road]
+  [Scenario]
   static void Cuda() {
     RegisterCuda();
     IntPtr type = CudaUses.NewDataType(0x10108);  // 8-bit unsigned

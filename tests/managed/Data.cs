@@ -32,8 +32,8 @@ static partial class Native {
   [DllImport(Lib)] public static extern void CSharp_Tamrel_delete_ImageCapabilitySet(IntPtr self);
 }
 
-static partial class Roads {
-  [Road]
+static partial class Scenarios {
+  [Scenario]
   static void Data() {
     // An unsigned 12-bit type of three components.
     IntPtr type = Native.CSharp_Tamrel_new_DataType__SWIG_4(1, 12, 3);

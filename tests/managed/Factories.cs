@@ -13,8 +13,8 @@ static partial class Native {
   [DllImport(Lib)] public static extern void CSharp_Tamrel_delete_Uri(IntPtr self);
   [DllImport(Lib)] public static extern IntPtr CSharp_Tamrel_StreamAccessFactory_Allocate__SWIG_1();
 
-  // The stream operations this road uses, under a name of its own.
-  public static class FactoriesRoad {
+  // The stream operations this scenario uses, under a name of its own.
+  public static class FactoriesScenario {
     [DllImport(Lib)] public static extern uint CSharp_Tamrel_StreamAccess_Write(IntPtr self, uint size, byte[] buffer);
     [DllImport(Lib)] public static extern uint CSharp_Tamrel_StreamAccess_Read(IntPtr self, uint size, [Out] byte[] buffer);
     [DllImport(Lib)] public static extern void CSharp_Tamrel_StreamAccess_Seek(IntPtr self, long offset, int origin);
@@ -22,8 +22,8 @@ static partial class Native {
   }
 }
 
-static partial class Roads {
-  [Road]
+static partial class Scenarios {
+  [Scenario]
   static void Factories() {
     IntPtr uri = Native.CSharp_Tamrel_new_Uri__SWIG_0("http://reader@example.org:8080/data?id=7");
     Check.Equal("http", Native.CSharp_Tamrel_Uri_Scheme(uri), "scheme");
@@ -38,10 +38,10 @@ static partial class Roads {
     IntPtr stream = Native.CSharp_Tamrel_StreamAccessFactory_Allocate__SWIG_1();
     Check.True(stream != IntPtr.Zero, "memory stream");
     byte[] written = { 7, 0, 255, 13, 10 };
-    Check.Equal(5u, Native.FactoriesRoad.CSharp_Tamrel_StreamAccess_Write(stream, 5, written), "bytes written");
-    Native.FactoriesRoad.CSharp_Tamrel_StreamAccess_Seek(stream, 0, 0);
+    Check.Equal(5u, Native.FactoriesScenario.CSharp_Tamrel_StreamAccess_Write(stream, 5, written), "bytes written");
+    Native.FactoriesScenario.CSharp_Tamrel_StreamAccess_Seek(stream, 0, 0);
     byte[] read = new byte[8];
-    Check.Equal(5u, Native.FactoriesRoad.CSharp_Tamrel_StreamAccess_Read(stream, 8, read), "bytes read");
+    Check.Equal(5u, Native.FactoriesScenario.CSharp_Tamrel_StreamAccess_Read(stream, 8, read), "bytes read");
     Check.Equal("7,0,255,13,10,0,0,0", string.Join(",", read), "bytes back");
     Check.NoReport();
 
@@ -49,7 +49,7 @@ static partial class Roads {
     Check.Equal(IntPtr.Zero, Native.CSharp_Tamrel_new_Uri__SWIG_0("http://host:99999/"), "malformed URI");
     Check.ReportedArgument(ArgCode.Argument, "malformed URI 'http://host:99999/': bad port");
 
-    Native.FactoriesRoad.CSharp_Tamrel_delete_StreamAccess(stream);
+    Native.FactoriesScenario.CSharp_Tamrel_delete_StreamAccess(stream);
     Native.CSharp_Tamrel_delete_Uri(uri);
     Check.NoReport();
   }

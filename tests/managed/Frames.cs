@@ -25,8 +25,8 @@ static partial class Native {
   [DllImport(Lib)] public static extern void CSharp_Tamrel_delete_MultiImageView(IntPtr self);
   [DllImport(Lib)] public static extern uint CSharp_Tamrel_TensorViewProvider_IsTensor(IntPtr view);
 
-  // The factories and operands this road uses, under a name of its own.
-  public static class FramesRoad {
+  // The factories and operands this scenario uses, under a name of its own.
+  public static class FramesScenario {
     [DllImport(Lib)] public static extern IntPtr CSharp_Tamrel_DataFrameViewFactory_Allocate__SWIG_0(IntPtr shape, string[] names, ulong[] types);
     [DllImport(Lib)] public static extern IntPtr CSharp_Tamrel_TensorViewFactory_Allocate(IntPtr shape, IntPtr type);
     [DllImport(Lib)] public static extern IntPtr CSharp_Tamrel_MultiImageViewFactory_Create();
@@ -57,17 +57,17 @@ static partial class Native {
   }
 }
 
-static partial class Roads {
-  [Road]
+static partial class Scenarios {
+  [Scenario]
   static void Frames() {
     const ulong Float64 = 0x30140, Utf8String = 0x40108, Uint16 = 0x10110;
     // A frame of a float64 column "x" and an unnamed string column, of three rows.
-    IntPtr shape = Native.FramesRoad.CSharp_Tamrel_new_Vector2u64__SWIG_0();
-    Native.FramesRoad.CSharp_Tamrel_Vector2u64_SetAt(shape, 0, 2);
-    Native.FramesRoad.CSharp_Tamrel_Vector2u64_SetAt(shape, 1, 3);
-    IntPtr frame = Native.FramesRoad.CSharp_Tamrel_DataFrameViewFactory_Allocate__SWIG_0(
+    IntPtr shape = Native.FramesScenario.CSharp_Tamrel_new_Vector2u64__SWIG_0();
+    Native.FramesScenario.CSharp_Tamrel_Vector2u64_SetAt(shape, 0, 2);
+    Native.FramesScenario.CSharp_Tamrel_Vector2u64_SetAt(shape, 1, 3);
+    IntPtr frame = Native.FramesScenario.CSharp_Tamrel_DataFrameViewFactory_Allocate__SWIG_0(
         shape, new string[] { "x", null }, new ulong[] { Float64, Utf8String });
-    Native.FramesRoad.CSharp_Tamrel_delete_Vector2u64(shape);
+    Native.FramesScenario.CSharp_Tamrel_delete_Vector2u64(shape);
     Check.True(frame != IntPtr.Zero, "data frame allocated");
     Check.Equal("DataFrameView(2 columns, 3 rows)", Native.CSharp_Tamrel_DataFrameView_ToString(frame), "frame text");
     Check.Equal("", Native.CSharp_Tamrel_DataFrameView_ColumnName(frame, 1), "a null name is the empty name");
@@ -96,28 +96,28 @@ static partial class Roads {
     Native.CSharp_Tamrel_delete_DataFrameView(frame);
 
     // A 3 x 2 tensor of 16-bit unsigned elements; its corner written and the whole read back.
-    IntPtr extents = Native.FramesRoad.Vector(3, 2);
-    IntPtr type = Native.FramesRoad.CSharp_Tamrel_new_DataType__SWIG_1(Uint16);
-    IntPtr tensor = Native.FramesRoad.CSharp_Tamrel_TensorViewFactory_Allocate(extents, type);
-    Native.FramesRoad.CSharp_Tamrel_delete_VectorXu64(extents);
-    Native.FramesRoad.CSharp_Tamrel_delete_DataType(type);
+    IntPtr extents = Native.FramesScenario.Vector(3, 2);
+    IntPtr type = Native.FramesScenario.CSharp_Tamrel_new_DataType__SWIG_1(Uint16);
+    IntPtr tensor = Native.FramesScenario.CSharp_Tamrel_TensorViewFactory_Allocate(extents, type);
+    Native.FramesScenario.CSharp_Tamrel_delete_VectorXu64(extents);
+    Native.FramesScenario.CSharp_Tamrel_delete_DataType(type);
     Check.True(tensor != IntPtr.Zero, "tensor allocated");
     Check.Equal(2u, Native.CSharp_Tamrel_TensorView_GetDimensionCount(tensor), "tensor dimensions");
-    IntPtr corner = Native.FramesRoad.Region(new ulong[] { 1, 0 }, new ulong[] { 2, 2 });
+    IntPtr corner = Native.FramesScenario.Region(new ulong[] { 1, 0 }, new ulong[] { 2, 2 });
     Native.CSharp_Tamrel_TensorView_Write(tensor, corner, new ushort[] { 1, 2, 3, 4 });
-    IntPtr all = Native.FramesRoad.Region(new ulong[] { 0, 0 }, new ulong[] { 3, 2 });
+    IntPtr all = Native.FramesScenario.Region(new ulong[] { 0, 0 }, new ulong[] { 3, 2 });
     var elements = new ushort[6];
     Native.CSharp_Tamrel_TensorView_Read(tensor, all, elements);
     Check.NoReport();
     Check.Equal("0,1,2,0,3,4", string.Join(",", elements), "tensor read back, first axis fastest");
-    IntPtr outside = Native.FramesRoad.Region(new ulong[] { 2, 0 }, new ulong[] { 2, 1 });
+    IntPtr outside = Native.FramesScenario.Region(new ulong[] { 2, 0 }, new ulong[] { 2, 1 });
     Native.CSharp_Tamrel_TensorView_Read(tensor, outside, elements);
     Check.Reported(Code.Application, "C++ tamrel::InvalidArgument exception thrown");
-    foreach (IntPtr region in new[] { corner, all, outside }) Native.FramesRoad.CSharp_Tamrel_delete_RegionXu64(region);
+    foreach (IntPtr region in new[] { corner, all, outside }) Native.FramesScenario.CSharp_Tamrel_delete_RegionXu64(region);
     Native.CSharp_Tamrel_delete_TensorView(tensor);
 
     // A list of frames: a missing frame reaches the library, which refuses it.
-    IntPtr list = Native.FramesRoad.CSharp_Tamrel_MultiImageViewFactory_Create();
+    IntPtr list = Native.FramesScenario.CSharp_Tamrel_MultiImageViewFactory_Create();
     Check.True(list != IntPtr.Zero, "frame list created");
     Native.CSharp_Tamrel_MultiImageView_AddFrame(list, IntPtr.Zero);
     Check.ReportedArgument(ArgCode.Argument, "frame is null");
@@ -125,6 +125,6 @@ static partial class Roads {
     IntPtr view = Native.CSharp_Tamrel_MultiImageView_SWIGSmartPtrUpcast(list);
     Native.CSharp_Tamrel_delete_MultiImageView(list);
     Check.Equal(0u, Native.CSharp_Tamrel_TensorViewProvider_IsTensor(view), "a frame list is no tensor");
-    Native.FramesRoad.CSharp_Tamrel_delete_View(view);
+    Native.FramesScenario.CSharp_Tamrel_delete_View(view);
   }
 }

@@ -29,8 +29,8 @@ static partial class Native {
   [DllImport(Lib)] public static extern void CSharp_Tamrel_delete_Extension(IntPtr self);
 }
 
-static partial class Roads {
-  // What this road makes images and capability sets with (declared here, apart from their families').
+static partial class Scenarios {
+  // What this scenario makes images and capability sets with (declared here, apart from their families').
   static class ImageUses {
     [DllImport(Native.Lib, EntryPoint = "CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_1")]
     public static extern IntPtr Allocate(IntPtr shape, IntPtr type);
@@ -40,7 +40,7 @@ static partial class Roads {
     public static extern void DeleteCapabilities(IntPtr self);
   }
 
-  [Road]
+  [Scenario]
   static void Images() {
     IntPtr shape = RegionOperands.Make(3, 2);
     IntPtr type = Native.CSharp_Tamrel_new_DataType__SWIG_4(1, 16, 1);

@@ -33,8 +33,8 @@ static partial class Native {
   [DllImport(Lib)] public static extern uint CSharp_Tamrel_MetadataNodeHelper_Exists(IntPtr root, string path);
 }
 
-static partial class Roads {
-  [Road]
+static partial class Scenarios {
+  [Scenario]
   static void Metadata() {
     // scan { acquisition { exposure=0.5 }, operator=probe, range=[-1, 9000000000] }
     IntPtr exposure = Native.CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_9(0.5);

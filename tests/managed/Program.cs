@@ -1,5 +1,5 @@
 // The harness of the managed test: registers the callbacks as a .NET caller does, runs every
-// method of Roads marked [Road], and exits non-zero when a check failed.
+// method of Scenarios marked [Scenario], and exits non-zero when a check failed.
 using System;
 using System.Collections.Generic;
 using System.Linq;
@@ -7,7 +7,7 @@ using System.Reflection;
 using System.Runtime.InteropServices;
 
 [AttributeUsage(AttributeTargets.Method)]
-sealed class RoadAttribute : Attribute {}
+sealed class ScenarioAttribute : Attribute {}
 
 static partial class Native {
   public const string Lib = "TamrelNetWrapper";
@@ -62,7 +62,7 @@ sealed class Callbacks {
 static class Check {
   public static readonly List<Report> Reports = new List<Report>();
   public static int Failures;
-  static string road = "";
+  static string scenario = "";
 
   // Kept alive for the process: the bindings hold the function pointers.
   static readonly List<Callbacks> alive = new List<Callbacks>();
@@ -78,7 +78,7 @@ static class Check {
 
   static void Fail(string what) {
     Failures++;
-    Console.Error.WriteLine("FAIL [" + road + "] " + what);
+    Console.Error.WriteLine("FAIL [" + scenario + "] " + what);
   }
 
   public static void Equal<T>(T expected, T actual, string what) {
@@ -102,11 +102,11 @@ static class Check {
 
   public static int Run() {
     Register();
-    var roads = typeof(Roads).GetMethods(BindingFlags.Static | BindingFlags.NonPublic | BindingFlags.Public)
-        .Where(m => m.GetCustomAttributes(typeof(RoadAttribute), false).Length > 0)
+    var scenarios = typeof(Scenarios).GetMethods(BindingFlags.Static | BindingFlags.NonPublic | BindingFlags.Public)
+        .Where(m => m.GetCustomAttributes(typeof(ScenarioAttribute), false).Length > 0)
         .OrderBy(m => m.Name);
-    foreach (var m in roads) {
-      road = m.Name;
+    foreach (var m in scenarios) {
+      scenario = m.Name;
       Reports.Clear();
       try {
         m.Invoke(null, null);
@@ -114,14 +114,14 @@ static class Check {
         Fail("threw " + e.InnerException);
       }
       NoReport();
-      Console.WriteLine((Failures == 0 ? "ok   " : "seen ") + road);
+      Console.WriteLine((Failures == 0 ? "ok   " : "seen ") + scenario);
     }
     Console.WriteLine(Failures == 0 ? "managed test passed" : Failures + " checks failed");
     return Failures == 0 ? 0 : 1;
   }
 }
 
-static partial class Roads {}
+static partial class Scenarios {}
 
 static class Program {
   static int Main() { return Check.Run(); }

@@ -13,8 +13,8 @@ static partial class Native {
   [DllImport(Lib)] public static extern string CSharp_Tamrel_SpatialCalibrationProperty_GetUnit(IntPtr self);
 }
 
-static partial class Roads {
-  // The vectors and the data type the road needs, bound under names of its own.
+static partial class Scenarios {
+  // The vectors and the data type the scenario needs, bound under names of its own.
   static class PropertiesUses {
     [DllImport(Native.Lib, EntryPoint = "CSharp_Tamrel_new_DataType__SWIG_4")]
     public static extern IntPtr NewDataType(int primitiveType, uint bitDepth, uint elementCount);
@@ -30,7 +30,7 @@ static partial class Roads {
     public static extern void DeleteVector3d(IntPtr self);
   }
 
-  [Road]
+  [Scenario]
   static void Properties() {
     // Properties of 8-bit unsigned images.
     IntPtr type = PropertiesUses.NewDataType(1, 8, 1);

@@ -20,8 +20,8 @@ static partial class Native {
   [DllImport(Lib)] public static extern void CSharp_Tamrel_delete_Matrix3d(IntPtr self);
 }
 
-static partial class Roads {
-  // The vectors this road makes (declared here, apart from the vector family's own).
+static partial class Scenarios {
+  // The vectors this scenario makes (declared here, apart from the vector family's own).
   static class RegionOperands {
     [DllImport(Native.Lib)] public static extern IntPtr CSharp_Tamrel_new_VectorXu64__SWIG_1(uint count);
     [DllImport(Native.Lib)] public static extern void CSharp_Tamrel_VectorXu64_SetAt(IntPtr self, uint index, ulong value);
@@ -47,7 +47,7 @@ static partial class Roads {
     }
   }
 
-  [Road]
+  [Scenario]
   static void Regions() {
     IntPtr origin = RegionOperands.Make(1, 2);
     IntPtr size = RegionOperands.Make(3, 4);

@@ -17,8 +17,8 @@ static partial class Native {
   [DllImport(Lib)] public static extern int CSharp_Tamrel_Logger_LogLevel();
 }
 
-static partial class Roads {
-  [Road]
+static partial class Scenarios {
+  [Scenario]
   static void Runtime() {
     IntPtr built = Native.CSharp_Tamrel_TAMREL_VERSION_get();
     Check.Equal(built, Native.CSharp_Tamrel_TAMREL_VERSION_get(), "the constant's address is stable");

@@ -8,8 +8,8 @@ static partial class Native {
   [DllImport(Lib)] public static extern IntPtr CSharp_Tamrel_Serialization_DecodeImageView(IntPtr stream);
 }
 
-static partial class Roads {
-  // The vectors and the memory stream this road uses (declared here, apart from their families').
+static partial class Scenarios {
+  // The vectors and the memory stream this scenario uses (declared here, apart from their families').
   static class SerializationOperands {
     [DllImport(Native.Lib)] public static extern IntPtr CSharp_Tamrel_new_VectorXd__SWIG_1(uint count);
     [DllImport(Native.Lib)] public static extern void CSharp_Tamrel_VectorXd_SetAt(IntPtr self, uint index, double value);
@@ -21,7 +21,7 @@ static partial class Roads {
     [DllImport(Native.Lib)] public static extern void CSharp_Tamrel_delete_StreamAccess(IntPtr self);
   }
 
-  [Road]
+  [Scenario]
   static void Serialization() {
     double[] values = { 1.5, -0.0, double.MaxValue, double.Epsilon, -3e-300 };
     IntPtr vector = SerializationOperands.CSharp_Tamrel_new_VectorXd__SWIG_1((uint)values.Length);

@@ -4,8 +4,8 @@ using System;
 using System.Collections.Generic;
 using System.Runtime.InteropServices;
 
-static partial class Roads {
-  // The exports of this road, apart from other families' declarations.
+static partial class Scenarios {
+  // The exports of this scenario, apart from other families' declarations.
   static class StreamExports {
     public delegate IntPtr HandleDelegate();
     public delegate uint StateDelegate();
@@ -44,7 +44,7 @@ static partial class Roads {
     public readonly List<byte> Bytes = new List<byte>();
     public int Position;
     public int Flushes;
-    public readonly IntPtr Id = Marshal.StringToHGlobalAnsi("managed:road");
+    public readonly IntPtr Id = Marshal.StringToHGlobalAnsi("managed:scenario");
     public readonly IntPtr Capabilities = StreamExports.CSharp_Tamrel_new_StreamAccessCapabilitySet__SWIG_1(0x7);
     readonly List<Delegate> alive = new List<Delegate>();
 
@@ -90,7 +90,7 @@ static partial class Roads {
     }
   }
 
-  [Road]
+  [Scenario]
   static void Streams() {
     var managed = new ManagedStream();
     IntPtr stream = StreamExports.CSharp_Tamrel_new_StreamAccess();
@@ -110,8 +110,8 @@ static partial class Roads {
     StreamExports.CSharp_Tamrel_StreamAccess_Flush(stream);
     Check.Equal(1, managed.Flushes, "flush reached the managed stream");
 
-    Check.Equal("managed:road", StreamExports.CSharp_Tamrel_DataAccess_GetResourceId(stream), "resource id");
-    Check.Equal("StreamAccess(managed:road)", StreamExports.CSharp_Tamrel_StreamAccess_ToString(stream), "text");
+    Check.Equal("managed:scenario", StreamExports.CSharp_Tamrel_DataAccess_GetResourceId(stream), "resource id");
+    Check.Equal("StreamAccess(managed:scenario)", StreamExports.CSharp_Tamrel_StreamAccess_ToString(stream), "text");
     Check.True(StreamExports.CSharp_Tamrel_DataAccess_GetStorage(stream) == IntPtr.Zero, "no storage");
     IntPtr seek = StreamExports.CSharp_Tamrel_new_StreamAccessCapabilitySet__SWIG_1(0x4);
     IntPtr buffer = StreamExports.CSharp_Tamrel_new_StreamAccessCapabilitySet__SWIG_1(0x8);

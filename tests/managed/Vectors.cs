@@ -17,8 +17,8 @@ static partial class Native {
   [DllImport(Lib)] public static extern void CSharp_Tamrel_delete_Vector3d(IntPtr self);
 }
 
-static partial class Roads {
-  [Road]
+static partial class Scenarios {
+  [Scenario]
   static void Vectors() {
     ulong[] extents = { 640, 480, ulong.MaxValue };
     IntPtr shape = Native.CSharp_Tamrel_new_VectorXu64__SWIG_1(3);

@@ -1,6 +1,5 @@
 // What differs between the Linux x86-64 build and the Windows x64 build, stated for both: the
 // width of long and the spelling of the fixed-width types, and the form of file paths.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +8,8 @@
 #include <type_traits>
 
 #include <gtest/gtest.h>
+
+#include "Scratch.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ TEST(Platform, FilePaths) {
   EXPECT_FALSE(temp.has_root_name()) << temp.string();
 #endif
 
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  const std::filesystem::path native = temp / ("tamrel-platform-" + std::to_string(stamp));
+  const std::filesystem::path native = scratch::fresh("platform") / "file";
   const std::string generic = native.generic_string();
   EXPECT_EQ(generic.find('\\'), std::string::npos) << generic;
   std::FILE* out = std::fopen(generic.c_str(), "wb");

@@ -8,6 +8,9 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -53,7 +56,34 @@ constexpr char kNoRenaming[] = "cannot rename its columns";
 
 }  // namespace
 
+namespace internal {
+namespace {
+
+// The library's own frames, whose strings move only through these: their untyped read and
+// write refuse a string column.
+class StringColumns {
+ public:
+  virtual void readStrings(size_t column, size_t row, size_t count, std::string* destination) = 0;
+  virtual void writeStrings(size_t column, size_t row, size_t count, const std::string* source) = 0;
+
+ protected:
+  virtual ~StringColumns() = default;
+};
+
+}  // namespace
+}  // namespace internal
+
 DataFrameView::~DataFrameView() = default;
+
+void DataFrameView::read(size_t column, size_t row, size_t count, std::string* destination) {
+  if (auto* own = dynamic_cast<internal::StringColumns*>(this)) return own->readStrings(column, row, count, destination);
+  read(column, row, count, static_cast<void*>(destination));
+}
+
+void DataFrameView::write(size_t column, size_t row, size_t count, const std::string* source) {
+  if (auto* own = dynamic_cast<internal::StringColumns*>(this)) return own->writeStrings(column, row, count, source);
+  write(column, row, count, static_cast<const void*>(source));
+}
 
 std::string DataFrameView::toString() const {
   const Vector2u64& size = shape();
@@ -87,10 +117,11 @@ void DataFrameView::reshape(const Vector2u64& shape, const std::string* names, c
   if (columns > 0 && (!names || !types)) throw InvalidArgument("column names or types are null");
   const std::vector<std::string> newNames(names, names + columns);
   const std::vector<DataType> newTypes(types, types + columns);
+  std::unordered_set<std::string_view> seen;
   for (size_t i = 0; i < columns; ++i) {
     checkColumnType(newTypes[i]);
     columnBytes(newTypes[i], rows);
-    if (!newNames[i].empty() && std::find(newNames.begin(), newNames.begin() + i, newNames[i]) != newNames.begin() + i) {
+    if (!newNames[i].empty() && !seen.insert(newNames[i]).second) {
       throw InvalidArgument("column name " + quoted(newNames[i]) + " given twice");
     }
   }
@@ -111,9 +142,11 @@ struct Column {
   std::vector<std::string> texts;  // strings: rows
 };
 
-// The columns of an in-memory frame; shared with its column extensions.
+// The columns of an in-memory frame; shared with its column extensions. Columns change through
+// append, erase and rename, which keep the positions of the non-empty names in step.
 struct Table {
   std::vector<Column> columns;
+  std::unordered_map<std::string, size_t> byName;
   size_t rows = 0;
   Vector2u64 shape;  // {columns, rows}, kept in step
 
@@ -129,16 +162,43 @@ struct Table {
     return columns[column];
   }
   size_t index(const std::string& name) const {
-    for (size_t i = 0; !name.empty() && i < columns.size(); ++i) {
-      if (columns[i].name == name) return i;
-    }
-    throw InvalidArgument("no column named " + quoted(name));
+    const auto found = name.empty() ? byName.end() : byName.find(name);
+    if (found == byName.end()) throw InvalidArgument("no column named " + quoted(name));
+    return found->second;
   }
   // A non-empty name must not name another column than except.
   void checkName(const std::string& name, size_t except) const {
-    for (size_t i = 0; !name.empty() && i < columns.size(); ++i) {
-      if (i != except && columns[i].name == name) throw InvalidArgument("column name " + quoted(name) + " in use");
+    if (name.empty()) return;
+    const auto found = byName.find(name);
+    if (found != byName.end() && found->second != except) {
+      throw InvalidArgument("column name " + quoted(name) + " in use");
     }
+  }
+  // A column whose name has been checked.
+  void append(Column column) {
+    const auto named = column.name.empty() ? byName.end() : byName.emplace(column.name, columns.size()).first;
+    try {
+      columns.push_back(std::move(column));
+    } catch (...) {
+      if (named != byName.end()) byName.erase(named);
+      throw;
+    }
+  }
+  void erase(size_t column) {
+    if (!columns[column].name.empty()) byName.erase(columns[column].name);
+    columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(column));
+    for (size_t i = column; i < columns.size(); ++i) {
+      if (!columns[i].name.empty()) byName.find(columns[i].name)->second = i;
+    }
+  }
+  // A new name that has been checked.
+  void rename(size_t column, const std::string& name) {
+    Column& target = columns[column];
+    if (target.name == name) return;
+    std::string copy = name;
+    if (!name.empty()) byName.emplace(name, column);
+    if (!target.name.empty()) byName.erase(target.name);
+    target.name.swap(copy);
   }
   void checkRows(size_t row, size_t count) const {
     if (row > rows || count > rows - row) {
@@ -165,16 +225,16 @@ class TableRenaming final : public ColumnRenamingExtension {
     setColumnName(table_->index(currentName), newName);
   }
   void setColumnName(size_t column, const std::string& newName) override {
-    Column& target = table_->at(column);
+    table_->at(column);
     table_->checkName(newName, column);
-    target.name = newName;
+    table_->rename(column, newName);
   }
 
  private:
   std::shared_ptr<Table> table_;
 };
 
-class MemoryFrame final : public DataFrameView {
+class MemoryFrame final : public DataFrameView, public StringColumns {
  public:
   explicit MemoryFrame(const Origin& origin) : table_(std::make_shared<Table>()) {
     setExtension(ColumnUnitExtension::EXTENSION_ID, std::make_shared<TableUnits>(table_));
@@ -194,26 +254,24 @@ class MemoryFrame final : public DataFrameView {
   DataType columnDataType(size_t column) const override { return table_->at(column).type; }
 
   void read(size_t column, size_t row, size_t count, void* destination) override {
-    Column& source = rows(column, row, count, destination);
+    const Column& source = numbers(column, row, count, destination);
     if (count == 0) return;
-    if (source.type == kStrings) {
-      std::copy_n(source.texts.begin() + static_cast<std::ptrdiff_t>(row), count,
-                  static_cast<std::string*>(destination));
-    } else {
-      const size_t each = source.type.byteCount();
-      std::memcpy(destination, source.bytes.data() + row * each, count * each);
-    }
+    const size_t each = source.type.byteCount();
+    std::memcpy(destination, source.bytes.data() + row * each, count * each);
   }
   void write(size_t column, size_t row, size_t count, const void* source) override {
-    Column& target = rows(column, row, count, source);
+    Column& target = numbers(column, row, count, source);
     if (count == 0) return;
-    if (target.type == kStrings) {
-      std::copy_n(static_cast<const std::string*>(source), count,
-                  target.texts.begin() + static_cast<std::ptrdiff_t>(row));
-    } else {
-      const size_t each = target.type.byteCount();
-      std::memcpy(target.bytes.data() + row * each, source, count * each);
-    }
+    const size_t each = target.type.byteCount();
+    std::memcpy(target.bytes.data() + row * each, source, count * each);
+  }
+  void readStrings(size_t column, size_t row, size_t count, std::string* destination) override {
+    const Column& source = strings(column, row, count, destination);
+    std::copy_n(source.texts.begin() + static_cast<std::ptrdiff_t>(row), count, destination);
+  }
+  void writeStrings(size_t column, size_t row, size_t count, const std::string* source) override {
+    Column& target = strings(column, row, count, source);
+    std::copy_n(source, count, target.texts.begin() + static_cast<std::ptrdiff_t>(row));
   }
 
   void addColumn(const std::string& name, DataType type) override {
@@ -222,7 +280,7 @@ class MemoryFrame final : public DataFrameView {
     Column column{name, type, std::string(), {}, {}};
     guarded([&] {
       resize(column, columnBytes(type, table_->rows), table_->rows);
-      table_->columns.push_back(std::move(column));
+      table_->append(std::move(column));
     });
     table_->changed();
   }
@@ -235,9 +293,9 @@ class MemoryFrame final : public DataFrameView {
     guarded([&] {
       for (Column& column : table_->columns) {
         if (column.type == kStrings) {
-          column.texts.reserve(total);
+          makeRoom(column.texts, total, kMaxAllocationBytes / sizeof(std::string));
         } else {
-          column.bytes.reserve(columnBytes(column.type, total));
+          makeRoom(column.bytes, columnBytes(column.type, total), kMaxAllocationBytes);
         }
       }
     });
@@ -254,7 +312,7 @@ class MemoryFrame final : public DataFrameView {
   }
   void removeColumn(size_t column) override {
     table_->at(column);
-    table_->columns.erase(table_->columns.begin() + static_cast<std::ptrdiff_t>(column));
+    table_->erase(column);
     table_->changed();
   }
   void removeRows(size_t row, size_t count) override {
@@ -280,6 +338,31 @@ class MemoryFrame final : public DataFrameView {
     table_->checkRows(row, count);
     if (count > 0 && !buffer) throw InvalidArgument("buffer is null");
     return target;
+  }
+  // A column of numbers for the untyped buffers: a caller's bytes are never taken for strings.
+  Column& numbers(size_t column, size_t row, size_t count, const void* buffer) {
+    Column& target = rows(column, row, count, buffer);
+    if (target.type == kStrings) {
+      throw Error("column " + std::to_string(column) + " holds strings, which an untyped buffer cannot carry");
+    }
+    return target;
+  }
+  Column& strings(size_t column, size_t row, size_t count, const void* buffer) {
+    Column& target = rows(column, row, count, buffer);
+    if (target.type != kStrings) throw InvalidArgument("column " + std::to_string(column) + " holds no strings");
+    return target;
+  }
+  // Room for total elements, at least twice the present room (within limit), so that growing
+  // a row at a time takes linear time; exactly total when that much more cannot be had.
+  template <class Elements>
+  static void makeRoom(Elements& elements, size_t total, size_t limit) {
+    if (total <= elements.capacity()) return;
+    const size_t twice = elements.capacity() > limit / 2 ? limit : 2 * elements.capacity();
+    try {
+      elements.reserve(std::max(total, twice));
+    } catch (const std::bad_alloc&) {
+      elements.reserve(total);
+    }
   }
   static void resize(Column& column, size_t bytes, size_t rows) {
     if (column.type == kStrings) {
@@ -312,7 +395,7 @@ class ReadOnlyUnits final : public ColumnUnitExtension {
   std::shared_ptr<DataFrameView> frame_;
 };
 
-class ReadOnlyFrame final : public DataFrameView {
+class ReadOnlyFrame final : public DataFrameView, public StringColumns {
  public:
   explicit ReadOnlyFrame(std::shared_ptr<DataFrameView> frame) : frame_(std::move(frame)) {
     setExtension(ColumnUnitExtension::EXTENSION_ID, std::make_shared<ReadOnlyUnits>(frame_));
@@ -332,6 +415,10 @@ class ReadOnlyFrame final : public DataFrameView {
     frame_->read(column, row, count, destination);
   }
   void write(size_t, size_t, size_t, const void*) override { refuse(); }
+  void readStrings(size_t column, size_t row, size_t count, std::string* destination) override {
+    frame_->read(column, row, count, destination);
+  }
+  void writeStrings(size_t, size_t, size_t, const std::string*) override { refuse(); }
   void addColumn(const std::string&, DataType) override { refuse(); }
   void addRows(size_t, size_t) override { refuse(); }
   void removeColumn(size_t) override { refuse(); }

@@ -1,5 +1,8 @@
-// HTTP header lists and a minimal blocking HTTP/1.1 client over plain TCP (POSIX sockets). On
-// platforms without the socket layer, and for https, the two HTTP operations throw NotImplemented.
+// HTTP header lists, and HTTP requests through libcurl: plain http and https (HTTP/1.1, with the
+// certificate checks of the system's trust store, through the proxies that the environment
+// names as libcurl reads them), each request under a total deadline, a low-speed limit and
+// limits on interim responses and header bytes. On Windows the two HTTP operations throw
+// NotImplemented.
 #include <tamrel/Access.h>
 #include <tamrel/AccessFactory.h>
 #include <tamrel/Error.h>
@@ -7,25 +10,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "internal/AccessDetail.h"
+#include "internal/HttpSettings.h"
 
 #if !defined(_WIN32)
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/types.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-#include <system_error>
+#include <curl/curl.h>
 #endif
 
 namespace tamrel {
@@ -76,6 +73,37 @@ void HTTPHeaders::add(const Entry& entry) {
   entries_.push_back(entry);
 }
 
+
+// ---- settings ----------------------------------------------------------------------------------
+
+namespace internal {
+
+namespace {
+
+std::mutex& settingsLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+HttpSettings& settingsStore() {
+  static HttpSettings settings;
+  return settings;
+}
+
+}  // namespace
+
+HttpSettings httpSettings() {
+  std::lock_guard<std::mutex> hold(settingsLock());
+  return settingsStore();
+}
+
+void setHttpSettings(const HttpSettings& settings) {
+  std::lock_guard<std::mutex> hold(settingsLock());
+  settingsStore() = settings;
+}
+
+}  // namespace internal
+
 // ---- the client --------------------------------------------------------------------------------
 
 namespace {
@@ -92,21 +120,62 @@ std::string shown(const Uri& uri) {
   return text;
 }
 
-// The longest time a connection, a send or a receive may wait.
-constexpr int kTimeoutMs = 10000;
-// The longest response head accepted.
-constexpr size_t kMaxHeadBytes = 64 * 1024;
+// Bytes kept in blocks of a fixed size: growing never copies what is held, so the bytes take
+// their own size and at most one block more, and the allocation cap is checked before a block
+// is added.
+class ByteBlocks {
+ public:
+  size_t size() const { return size_; }
 
-struct Response {
-  int status = 0;
-  std::vector<uint8_t> body;
+  void append(const void* data, size_t count) {
+    checkAllocation(count > kMaxAllocationBytes ? count : size_ + count);
+    const uint8_t* from = static_cast<const uint8_t*>(data);
+    while (count > 0) {
+      const size_t used = size_ % kBlockBytes;
+      if (used == 0 && size_ / kBlockBytes == blocks_.size()) addBlock();
+      const size_t n = std::min(count, kBlockBytes - used);
+      std::memcpy(blocks_[size_ / kBlockBytes].get() + used, from, n);
+      from += n;
+      size_ += n;
+      count -= n;
+    }
+  }
+
+  // Up to count bytes from position on; the number copied.
+  size_t read(size_t position, size_t count, void* buffer) const {
+    if (position >= size_) return 0;
+    count = std::min(count, size_ - position);
+    uint8_t* to = static_cast<uint8_t*>(buffer);
+    for (size_t left = count; left > 0;) {
+      const size_t offset = position % kBlockBytes;
+      const size_t n = std::min(left, kBlockBytes - offset);
+      std::memcpy(to, blocks_[position / kBlockBytes].get() + offset, n);
+      to += n;
+      position += n;
+      left -= n;
+    }
+    return count;
+  }
+
+ private:
+  static constexpr size_t kBlockBytes = 64 * 1024;
+
+  void addBlock() {
+    try {
+      blocks_.emplace_back(new uint8_t[kBlockBytes]);
+    } catch (const std::bad_alloc&) {
+      throw Error("cannot allocate " + std::to_string(size_ + kBlockBytes) + " bytes");
+    }
+  }
+
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+  size_t size_ = 0;
 };
 
 // Checks what every request needs before anything goes on the wire.
 void checkRequest(const Uri& uri, const std::string& method) {
   if (!isToken(method)) throw InvalidArgument("bad HTTP method '" + method + "'");
-  if (uri.scheme() == "https") throw NotImplemented("https is not supported");
-  if (uri.scheme() != "http") throw InvalidArgument("not an http URI: " + shown(uri));
+  if (uri.scheme() != "http" && uri.scheme() != "https") throw InvalidArgument("not an http URI: " + shown(uri));
   if (uri.host().empty()) throw InvalidArgument("http URI without host: " + shown(uri));
 #if defined(_WIN32)
   throw NotImplemented("HTTP transport not available on this platform");
@@ -115,24 +184,10 @@ void checkRequest(const Uri& uri, const std::string& method) {
 
 #if !defined(_WIN32)
 
-// The request line and header fields: Host and Connection first, then the caller's in order,
-// then Content-Length when there is a body.
-std::string requestHead(const Uri& uri, const std::string& method, const HTTPHeaders& headers,
-                        const std::vector<uint8_t>* body) {
-  std::string target = uri.pathAndQuery();
-  if (target.empty() || target[0] != '/') target.insert(0, "/");
-  std::string head = method + " " + target + " HTTP/1.1\r\n";
-  head += "Host: " + uri.host();
-  if (uri.port() != 80) head += ":" + std::to_string(uri.port());
-  head += "\r\nConnection: close\r\n";
-  for (size_t i = 0; i < headers.size(); ++i) {
-    const HTTPHeaders::Entry entry = headers.at(i);
-    head += entry.name + ": " + entry.value + "\r\n";
-  }
-  if (body) head += "Content-Length: " + std::to_string(body->size()) + "\r\n";
-  head += "\r\n";
-  return head;
-}
+// Interim (1xx) responses accepted before the final one.
+constexpr int kMaxInterimResponses = 16;
+// Header bytes accepted per request: status lines and fields of every response, and trailers.
+constexpr size_t kMaxHeaderBytes = 64 * 1024;
 
 bool equalsIgnoringCase(const std::string& a, const char* b) {
   const size_t n = std::strlen(b);
@@ -150,258 +205,261 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-[[noreturn]] void malformedResponse(const Uri& uri) {
-  throw Error("malformed HTTP response from " + shown(uri));
-}
+// What one request carries through libcurl's callbacks. A callback never throws: it keeps the
+// first failure and makes libcurl stop, and the request throws it afterwards.
+struct Exchange {
+  explicit Exchange(const Uri& uri) : id(shown(uri)) {}
 
-// A number of the response (Content-Length or a chunk size) under the allocation cap.
-size_t parseSize(const std::string& text, int base, const Uri& uri) {
-  if (text.empty()) malformedResponse(uri);
-  uint64_t value = 0;
-  for (const char c : text) {
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0) malformedResponse(uri);
-    const uint64_t most = std::numeric_limits<size_t>::max();
-    value = value > (most - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(base)
-                ? most  // saturates: beyond the cap either way
-                : value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
-  }
-  checkAllocation(static_cast<size_t>(value));
-  return static_cast<size_t>(value);
-}
-
-[[noreturn]] void networkError(const std::string& what, int error) {
-  throw Error(what + ": " + std::generic_category().message(error));
-}
-
-// One TCP connection with a timeout on every wait.
-class Connection {
- public:
-  explicit Connection(const Uri& uri) : uri_(uri) {
-    std::string host = uri.host();
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    const std::string port = std::to_string(uri.port());
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || !found)
-      throw Error("cannot resolve host '" + host + "'");
-    int error = 0;
-    for (addrinfo* a = found; a && fd_ < 0; a = a->ai_next) error = tryConnect(*a);
-    ::freeaddrinfo(found);
-    if (fd_ < 0) networkError("cannot connect to " + host + ":" + port, error);
-  }
-  ~Connection() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-
-  void sendAll(const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-      wait(POLLOUT);
-      const ssize_t n = ::send(fd_, p, size, MSG_NOSIGNAL);
-      if (n < 0) {
-        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-        networkError("cannot send to " + shown(uri_), errno);
-      }
-      p += n;
-      size -= static_cast<size_t>(n);
-    }
-  }
-
-  // Up to size bytes; 0 when the peer has closed the connection.
-  size_t receive(void* buffer, size_t size) {
-    for (;;) {
-      wait(POLLIN);
-      const ssize_t n = ::recv(fd_, buffer, size, 0);
-      if (n >= 0) return static_cast<size_t>(n);
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-      networkError("cannot receive from " + shown(uri_), errno);
-    }
-  }
-
- private:
-  // Connects without blocking beyond the timeout; gives the error of a failed attempt.
-  int tryConnect(const addrinfo& a) {
-    const int fd = ::socket(a.ai_family, a.ai_socktype | SOCK_CLOEXEC, a.ai_protocol);
-    if (fd < 0) return errno;
-    const int flags = ::fcntl(fd, F_GETFL, 0);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) {
-      const int error = errno;
-      ::close(fd);
-      return error;
-    }
-    int error = 0;
-    if (::connect(fd, a.ai_addr, a.ai_addrlen) != 0) {
-      error = errno;
-      if (error == EINPROGRESS) {
-        pollfd p{fd, POLLOUT, 0};
-        const int ready = ::poll(&p, 1, kTimeoutMs);
-        socklen_t length = sizeof(error);
-        if (ready == 0) error = ETIMEDOUT;
-        else if (ready < 0) error = errno;
-        else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
-      }
-    }
-    if (error != 0) {
-      ::close(fd);
-      return error;
-    }
-    fd_ = fd;
-    return 0;
-  }
-
-  void wait(short events) {
-    pollfd p{fd_, events, 0};
-    for (;;) {
-      const int ready = ::poll(&p, 1, kTimeoutMs);
-      if (ready > 0) return;
-      if (ready == 0) throw Error("HTTP timeout talking to " + shown(uri_));
-      if (errno != EINTR) networkError("cannot wait for " + shown(uri_), errno);
-    }
-  }
-
-  const Uri& uri_;
-  int fd_ = -1;
-};
-
-// Buffered reading of a response.
-class ResponseReader {
- public:
-  explicit ResponseReader(Connection& connection, const Uri& uri) : connection_(connection), uri_(uri) {}
-
-  // One line without its CRLF; malformed when the connection ends first or it is too long.
-  std::string line() {
-    for (;;) {
-      const size_t end = buffer_.find("\r\n", position_);
-      if (end != std::string::npos) {
-        std::string text = buffer_.substr(position_, end - position_);
-        position_ = end + 2;
-        return text;
-      }
-      if (buffer_.size() - position_ > kMaxHeadBytes || !fill()) malformedResponse(uri_);
-    }
-  }
-
-  // Appends exactly size bytes to body; malformed when the connection ends first.
-  void take(size_t size, std::vector<uint8_t>& body) {
-    checkAllocation(body.size() + size);
-    while (size > 0) {
-      if (position_ == buffer_.size() && !fill()) malformedResponse(uri_);
-      const size_t n = std::min(size, buffer_.size() - position_);
-      body.insert(body.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(position_),
-                  buffer_.begin() + static_cast<std::ptrdiff_t>(position_ + n));
-      position_ += n;
-      size -= n;
-    }
-  }
-
-  // Appends everything up to the end of the connection.
-  void takeAll(std::vector<uint8_t>& body) {
-    do {
-      checkAllocation(body.size() + (buffer_.size() - position_));
-      body.insert(body.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(position_), buffer_.end());
-      position_ = buffer_.size();
-    } while (fill());
-  }
-
- private:
-  bool fill() {
-    if (position_ > 0) {
-      buffer_.erase(0, position_);
-      position_ = 0;
-    }
-    char chunk[16 * 1024];
-    const size_t n = connection_.receive(chunk, sizeof chunk);
-    buffer_.append(chunk, n);
-    return n > 0;
-  }
-
-  Connection& connection_;
-  const Uri& uri_;
-  std::string buffer_;
-  size_t position_ = 0;
-};
-
-Response readResponse(ResponseReader& reader, const Uri& uri, const std::string& method) {
-  Response response;
-  size_t length = 0;
+  std::string id;
+  CURL* handle = nullptr;
+  bool bodiless = false;  // a HEAD request: the length is the resource's, no body follows
+  bool statusChecked = false;
+  const ByteBlocks* upload = nullptr;
+  size_t sent = 0;
+  ByteBlocks body;
+  int responses = 0;
+  size_t headerBytes = 0;
   bool hasLength = false;
-  bool chunked = false;
-  do {  // interim 1xx responses are skipped
-    length = 0;
-    hasLength = chunked = false;
-    const std::string status = reader.line();
-    if (status.size() < 12 || status.compare(0, 7, "HTTP/1.") != 0 || status[8] != ' ' ||
-        (status.size() > 12 && status[12] != ' '))
-      malformedResponse(uri);
-    response.status = 0;
-    for (size_t i = 9; i < 12; ++i) {
-      if (status[i] < '0' || status[i] > '9') malformedResponse(uri);
-      response.status = response.status * 10 + (status[i] - '0');
-    }
-    size_t headBytes = 0;
-    for (std::string field = reader.line(); !field.empty(); field = reader.line()) {
-      headBytes += field.size();
-      if (headBytes > kMaxHeadBytes) malformedResponse(uri);
-      const size_t colon = field.find(':');
-      if (colon == std::string::npos || colon == 0) malformedResponse(uri);
-      const std::string name = field.substr(0, colon);
-      const std::string value = trimmed(field.substr(colon + 1));
-      if (equalsIgnoringCase(name, "content-length")) {
-        length = parseSize(value, 10, uri);
-        hasLength = true;
-      } else if (equalsIgnoringCase(name, "transfer-encoding")) {
-        if (!equalsIgnoringCase(value, "chunked")) throw Error("unsupported transfer encoding '" + value + "'");
-        chunked = true;
-      }
-    }
-  } while (response.status >= 100 && response.status < 200);
+  uint64_t length = 0;
+  std::exception_ptr failure;
 
-  if (method == "HEAD" || response.status == 204 || response.status == 304) return response;
-  if (chunked) {
-    for (;;) {
-      std::string size = reader.line();
-      size = trimmed(size.substr(0, size.find(';')));
-      const size_t n = parseSize(size, 16, uri);
-      if (n == 0) break;
-      reader.take(n, response.body);
-      if (!reader.line().empty()) malformedResponse(uri);
-    }
-    while (!reader.line().empty()) {
-    }  // trailer fields
-  } else if (hasLength) {
-    reader.take(length, response.body);
-  } else {
-    reader.takeAll(response.body);
+  // The final status, once the body begins: anything but success ends the request, so the
+  // body of a redirect or an error is never kept.
+  void checkStatus() {
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) throw Error("HTTP status " + std::to_string(status) + " from " + id);
+    statusChecked = true;
   }
-  return response;
+
+  [[noreturn]] void malformed() const { throw Error("malformed HTTP response from " + id); }
+
+  // The Content-Length of the current response: one value, or a list of equal ones.
+  void takeLength(const std::string& value) {
+    size_t start = 0;
+    do {
+      const size_t comma = std::min(value.find(',', start), value.size());
+      const std::string item = trimmed(value.substr(start, comma - start));
+      if (item.empty()) malformed();
+      uint64_t number = 0;
+      for (const char c : item) {
+        if (c < '0' || c > '9') malformed();
+        const uint64_t most = std::numeric_limits<uint64_t>::max();
+        number = number > (most - 9) / 10 ? most : number * 10 + uint64_t(c - '0');  // saturates
+      }
+      if (hasLength && number != length) throw Error("conflicting Content-Length values from " + id);
+      if (!bodiless) checkAllocation(static_cast<size_t>(std::min<uint64_t>(number, SIZE_MAX)));
+      hasLength = true;
+      length = number;
+      start = comma + 1;
+    } while (start <= value.size());
+  }
+
+  // One line of a response head or of the trailers, with its line end.
+  void header(const char* data, size_t size) {
+    headerBytes += size;
+    if (headerBytes > kMaxHeaderBytes)
+      throw Error("more than " + std::to_string(kMaxHeaderBytes) + " bytes of HTTP header fields from " + id);
+    std::string line(data, size);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.compare(0, 5, "HTTP/") == 0) {  // a status line: a new response begins
+      if (++responses > kMaxInterimResponses + 1) throw Error("too many interim HTTP responses from " + id);
+      hasLength = false;
+      return;
+    }
+    const size_t colon = line.find(':');
+    if (line.empty() || colon == std::string::npos) return;
+    const std::string name = line.substr(0, colon);
+    const std::string value = trimmed(line.substr(colon + 1));
+    if (equalsIgnoringCase(name, "content-length")) takeLength(value);
+    else if (equalsIgnoringCase(name, "transfer-encoding") && !equalsIgnoringCase(value, "chunked"))
+      throw Error("unsupported transfer encoding '" + value + "'");
+  }
+};
+
+template <class Work>
+size_t guarded(Exchange& exchange, size_t stop, Work&& work) {
+  try {
+    return work();
+  } catch (const Error&) {
+    exchange.failure = std::current_exception();
+  } catch (...) {  // only the heap fails otherwise; nothing may leave a callback of libcurl
+    try {
+      exchange.failure = std::make_exception_ptr(Error("out of memory in the HTTP request to " + exchange.id));
+    } catch (...) {
+      exchange.failure = std::current_exception();
+    }
+  }
+  return stop;
 }
 
-// Sends one request and reads its response; an error status throws.
-Response exchange(const Uri& uri, const std::string& method, const HTTPHeaders& headers,
-                  const std::vector<uint8_t>* body) {
-  const std::string head = requestHead(uri, method, headers, body);
-  Connection connection(uri);
-  connection.sendAll(head.data(), head.size());
-  if (body && !body->empty()) connection.sendAll(body->data(), body->size());
-  ResponseReader reader(connection, uri);
-  Response response = readResponse(reader, uri, method);
-  if (response.status >= 400)
-    throw Error("HTTP status " + std::to_string(response.status) + " from " + shown(uri));
-  return response;
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+  Exchange& exchange = *static_cast<Exchange*>(user);
+  return guarded(exchange, 0, [&] {
+    exchange.header(data, size * count);
+    return size * count;
+  });
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  Exchange& exchange = *static_cast<Exchange*>(user);
+  return guarded(exchange, 0, [&] {
+    if (!exchange.statusChecked) exchange.checkStatus();
+    exchange.body.append(data, size * count);
+    return size * count;
+  });
+}
+
+size_t onUpload(char* buffer, size_t size, size_t count, void* user) {
+  Exchange& exchange = *static_cast<Exchange*>(user);
+  return guarded(exchange, CURL_READFUNC_ABORT, [&] {
+    const size_t n = exchange.upload->read(exchange.sent, size * count, buffer);
+    exchange.sent += n;
+    return n;
+  });
+}
+
+void startLibrary() {
+  static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (started != CURLE_OK) throw Error("cannot start the HTTP transport: " + std::string(curl_easy_strerror(started)));
+}
+
+struct EasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+using List = std::unique_ptr<curl_slist, ListDeleter>;
+
+void set(CURLcode result) {
+  if (result != CURLE_OK) throw Error("cannot set up an HTTP request: " + std::string(curl_easy_strerror(result)));
+}
+
+void append(List& list, const std::string& line) {
+  curl_slist* longer = curl_slist_append(list.get(), line.c_str());
+  if (!longer) throw Error("cannot allocate an HTTP header list");
+  list.release();
+  list.reset(longer);
+}
+
+// Connection: close first, then the caller's fields in order. libcurl's own Accept and Expect
+// fields are left out unless the caller sends them; a field with an empty value goes as
+// "Name;", libcurl's form for it.
+List requestFields(const HTTPHeaders& headers) {
+  List list;
+  append(list, "Connection: close");
+  bool accept = false, expect = false;
+  for (size_t i = 0; i < headers.size(); ++i) {
+    const HTTPHeaders::Entry entry = headers.at(i);
+    accept = accept || equalsIgnoringCase(entry.name, "accept");
+    expect = expect || equalsIgnoringCase(entry.name, "expect");
+    append(list, entry.value.empty() ? entry.name + ";" : entry.name + ": " + entry.value);
+  }
+  if (!accept) append(list, "Accept:");
+  if (!expect) append(list, "Expect:");
+  return list;
+}
+
+// The URI libcurl is given: no user information (credentials are never sent from the URI), no
+// fragment, the port always written.
+std::string requestUrl(const Uri& uri) {
+  std::string target = uri.pathAndQuery();
+  if (target.empty() || target[0] != '/') target.insert(0, "/");
+  return uri.scheme() + "://" + uri.host() + ":" + std::to_string(uri.port()) + target;
+}
+
+// Why libcurl gave up, in this library's words.
+[[noreturn]] void transferFailed(CURLcode result, const char* detail, const std::string& id) {
+  const std::string why = std::string(": ") + (detail[0] ? detail : curl_easy_strerror(result));
+  switch (result) {
+    case CURLE_OPERATION_TIMEDOUT:
+      throw Error("HTTP timeout talking to " + id + why);
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+      throw Error("cannot connect to " + id + why);
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+      throw Error("no trusted TLS connection to " + id + why);
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_RECV_ERROR:
+      throw Error("malformed HTTP response from " + id + why);
+    case CURLE_OUT_OF_MEMORY:
+      throw Error("out of memory in the HTTP request to " + id);
+    default:
+      throw Error("HTTP request to " + id + " failed" + why);
+  }
+}
+
+// Sends one request, with the upload as its body when there is one, and gives the body of a
+// successful (2xx) response. Any other final status, and every failure of the transfer, throws
+// Error. It ends within the deadline of the settings, whatever the peer does.
+ByteBlocks exchange(const Uri& uri, const std::string& method, const HTTPHeaders& headers, const ByteBlocks* upload) {
+  startLibrary();
+  const internal::HttpSettings settings = internal::httpSettings();
+  Exchange state(uri);
+  state.upload = upload;
+  state.bodiless = method == "HEAD" && !upload;
+  List fields = requestFields(headers);
+  const std::string url = requestUrl(uri);
+  Easy easy(curl_easy_init());
+  if (!easy) throw Error("cannot set up an HTTP request to " + state.id);
+  CURL* h = easy.get();
+  state.handle = h;
+  char detail[CURL_ERROR_SIZE] = "";
+  set(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail));
+  set(curl_easy_setopt(h, CURLOPT_URL, url.c_str()));
+  set(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"));
+  set(curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L));
+  set(curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
+  set(curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L));
+  set(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
+  set(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.deadline.count())));
+  set(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectDeadline.count())));
+  set(curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, settings.lowSpeedBytesPerSecond));
+  set(curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.lowSpeedTime.count())));
+  if (!state.bodiless) set(curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAllocationBytes)));
+  set(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L));
+  set(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L));
+  curl_blob trusted{const_cast<char*>(settings.trustedCertificates.data()), settings.trustedCertificates.size(),
+                    CURL_BLOB_NOCOPY};
+  if (!settings.trustedCertificates.empty()) {
+    set(curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &trusted));
+    set(curl_easy_setopt(h, CURLOPT_CAPATH, static_cast<char*>(nullptr)));
+  }
+  set(curl_easy_setopt(h, CURLOPT_HTTPHEADER, fields.get()));
+  set(curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader));
+  set(curl_easy_setopt(h, CURLOPT_HEADERDATA, &state));
+  set(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody));
+  set(curl_easy_setopt(h, CURLOPT_WRITEDATA, &state));
+  if (upload) {
+    set(curl_easy_setopt(h, CURLOPT_UPLOAD, 1L));
+    set(curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload->size())));
+    set(curl_easy_setopt(h, CURLOPT_READFUNCTION, onUpload));
+    set(curl_easy_setopt(h, CURLOPT_READDATA, &state));
+  }
+  if (method == "HEAD" && !upload) set(curl_easy_setopt(h, CURLOPT_NOBODY, 1L));
+  else if (method != (upload ? "PUT" : "GET")) set(curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str()));
+
+  const CURLcode result = curl_easy_perform(h);
+  if (state.failure) std::rethrow_exception(state.failure);
+  if (result != CURLE_OK) transferFailed(result, detail, state.id);
+  state.checkStatus();
+  return std::move(state.body);
 }
 
 #else
 
-Response exchange(const Uri&, const std::string&, const HTTPHeaders&, const std::vector<uint8_t>*) {
+ByteBlocks exchange(const Uri&, const std::string&, const HTTPHeaders&, const ByteBlocks*) {
   throw NotImplemented("HTTP transport not available on this platform");
 }
 
@@ -410,7 +468,7 @@ Response exchange(const Uri&, const std::string&, const HTTPHeaders&, const std:
 // The body of a response, read-only.
 class ResponseBody final : public RandomAccess {
  public:
-  ResponseBody(std::string id, std::vector<uint8_t> bytes) : id_(std::move(id)), bytes_(std::move(bytes)) {}
+  ResponseBody(std::string id, ByteBlocks bytes) : id_(std::move(id)), bytes_(std::move(bytes)) {}
   ~ResponseBody() override = default;
 
   std::shared_ptr<DataStorage> storage() const override { return nullptr; }
@@ -419,22 +477,17 @@ class ResponseBody final : public RandomAccess {
     return internal::randomCapabilities(true, false, false);
   }
   size_t size() const override { return bytes_.size(); }
-  size_t read(size_t position, size_t size, void* buffer) override {
-    if (position >= bytes_.size()) return 0;
-    const size_t n = std::min(size, bytes_.size() - position);
-    if (n > 0) std::memcpy(buffer, bytes_.data() + position, n);
-    return n;
-  }
+  size_t read(size_t position, size_t size, void* buffer) override { return bytes_.read(position, size, buffer); }
   size_t write(size_t, size_t, const void*) override { throw NotImplemented("an HTTP response body is read-only"); }
   void resize(size_t) override { throw NotImplemented("an HTTP response body has a fixed size"); }
 
  private:
   std::string id_;
-  std::vector<uint8_t> bytes_;
+  ByteBlocks bytes_;
 };
 
 // Keeps what is written and sends it as the body of one request on flush(), or when the stream
-// goes if it was never flushed.
+// goes if it was never flushed; either way the request ends within the deadline.
 class UploadStream final : public StreamAccess {
  public:
   UploadStream(const Uri& uri, const std::string& method, const HTTPHeaders& headers)
@@ -462,13 +515,7 @@ class UploadStream final : public StreamAccess {
   size_t write(size_t size, const void* buffer) override {
     if (sent_) throw Error("the HTTP request to " + id_ + " has been sent");
     if (size == 0) return 0;
-    checkAllocation(body_.size() + size);
-    try {
-      const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
-      body_.insert(body_.end(), bytes, bytes + size);
-    } catch (const std::bad_alloc&) {
-      throw Error("cannot allocate " + std::to_string(body_.size() + size) + " bytes");
-    }
+    body_.append(buffer, size);
     return size;
   }
   void flush() override {
@@ -492,7 +539,7 @@ class UploadStream final : public StreamAccess {
   std::string method_;
   HTTPHeaders headers_;
   std::string id_;
-  std::vector<uint8_t> body_;
+  ByteBlocks body_;
   bool sent_ = false;
   bool fail_ = false;
 };
@@ -502,8 +549,7 @@ class UploadStream final : public StreamAccess {
 std::shared_ptr<RandomAccess> RandomAccessFactory::openHTTPRead(const Uri& uri, const std::string& method,
                                                                 const HTTPHeaders& headers) {
   checkRequest(uri, method);
-  Response response = exchange(uri, method, headers, nullptr);
-  return std::make_shared<ResponseBody>(shown(uri), std::move(response.body));
+  return std::make_shared<ResponseBody>(shown(uri), exchange(uri, method, headers, nullptr));
 }
 
 std::shared_ptr<StreamAccess> StreamAccessFactory::openHTTPWrite(const Uri& uri, const std::string& method,

@@ -1,6 +1,7 @@
 // The image view's library members: the property getters and setters over the shared image
 // properties, the extension getters, read-only and write-only views, and the default
 // properties of new images.
+#include <functional>
 #include <utility>
 
 #include <tamrel/Error.h>
@@ -14,61 +15,107 @@ namespace {
 
 ImageCapabilitySet capability(ImageCapability flag) { return ImageCapabilitySet(flag); }
 
-// The image's properties for reading; Error when it has none.
-std::shared_ptr<ImageProperties> present(const ImageView& image) {
-  std::shared_ptr<ImageProperties> properties = image.properties();
-  if (!properties) throw Error("image has no properties");
-  return properties;
+// f(properties) under the image's guard; Error when the image has none.
+template <class F>
+auto reading(const ImageView& image, F&& f) -> decltype(f(std::declval<const ImageProperties&>())) {
+  using Result = decltype(f(std::declval<const ImageProperties&>()));
+  Result result{};
+  image.guarded([&] {
+    const std::shared_ptr<const ImageProperties> properties = image.properties();
+    if (!properties) throw Error("image has no properties");
+    result = f(*properties);
+  });
+  return result;
 }
 
-// The image's properties for a change; NotImplemented for a read-only image.
-std::shared_ptr<ImageProperties> changeable(const ImageView& image) {
+// change(properties) under the image's guard; NotImplemented for a read-only image, Error for
+// an image without properties.
+template <class F>
+void changing(ImageView& image, F&& change) {
   if (!image.support(capability(ImageCapability::Write))) throw NotImplemented("image is read-only");
-  return present(image);
+  image.guarded([&] {
+    const std::shared_ptr<ImageProperties> properties = image.properties();
+    if (!properties) throw Error("image has no properties");
+    change(*properties);
+  });
 }
 
 }  // namespace
 
 ImageView::~ImageView() = default;
 
+void ImageView::guarded(const std::function<void()>& work) const { work(); }
+
 std::string ImageView::toString() const { return "ImageView(" + shape().toString() + ", " + type().toString() + ")"; }
 
-ImageInterpretation ImageView::imageInterpretation() const { return present(*this)->imageInfo().interpretation(); }
-ImageType ImageView::axesInterpretation() const { return present(*this)->imageInfo().axesInterpretation(); }
-Vector3d ImageView::spatialOrigin() const { return present(*this)->calibration().origin(); }
-Vector3d ImageView::spatialSpacing() const { return present(*this)->calibration().spacing(); }
-std::string ImageView::spatialUnit() const { return present(*this)->calibration().unit(); }
-// The image holds its properties, so the reference outlives the local pointer.
-const SpatialDirections& ImageView::spatialDirections() const { return present(*this)->calibration().directions(); }
-size_t ImageView::bitDepth() const { return present(*this)->imageInfo().bitDepth(); }
-bool ImageView::hasAlpha() const { return present(*this)->imageInfo().hasAlpha(); }
-Vector2d ImageView::valueRange() const { return present(*this)->imageInfo().valueRange(); }
+ImageInterpretation ImageView::imageInterpretation() const {
+  return reading(*this, [](const ImageProperties& p) { return p.imageInfo().interpretation(); });
+}
+ImageType ImageView::axesInterpretation() const {
+  return reading(*this, [](const ImageProperties& p) { return p.imageInfo().axesInterpretation(); });
+}
+Vector3d ImageView::spatialOrigin() const {
+  return reading(*this, [](const ImageProperties& p) { return p.calibration().origin(); });
+}
+Vector3d ImageView::spatialSpacing() const {
+  return reading(*this, [](const ImageProperties& p) { return p.calibration().spacing(); });
+}
+std::string ImageView::spatialUnit() const {
+  return reading(*this, [](const ImageProperties& p) { return p.calibration().unit(); });
+}
+// A copy, since the properties may change as soon as the guard is released.
+const SpatialDirections& ImageView::spatialDirections() const {
+  thread_local SpatialDirections copy;
+  copy = reading(*this, [](const ImageProperties& p) { return p.calibration().directions(); });
+  return copy;
+}
+size_t ImageView::bitDepth() const {
+  return reading(*this, [](const ImageProperties& p) { return p.imageInfo().bitDepth(); });
+}
+bool ImageView::hasAlpha() const {
+  return reading(*this, [](const ImageProperties& p) { return p.imageInfo().hasAlpha(); });
+}
+Vector2d ImageView::valueRange() const {
+  return reading(*this, [](const ImageProperties& p) { return p.imageInfo().valueRange(); });
+}
 
 void ImageView::setImageInterpretation(ImageInterpretation interpretation) {
-  changeable(*this)->imageInfo().setInterpretation(interpretation);
+  changing(*this, [&](ImageProperties& p) { p.imageInfo().setInterpretation(interpretation); });
 }
 void ImageView::setAxesInterpretation(const ImageType axes) {
-  auto properties = changeable(*this);
-  if (axes.dimensionCount() != dimensionCount())
-    throw InvalidArgument("axes " + axes.toString() + " for an image of " + std::to_string(dimensionCount()) +
-                          " dimensions");
-  properties->imageInfo().setAxesInterpretation(axes);
+  changing(*this, [&](ImageProperties& p) {
+    if (axes.dimensionCount() != dimensionCount())
+      throw InvalidArgument("axes " + axes.toString() + " for an image of " + std::to_string(dimensionCount()) +
+                            " dimensions");
+    p.imageInfo().setAxesInterpretation(axes);
+  });
 }
-void ImageView::setSpatialOrigin(const Vector3d& origin) { changeable(*this)->calibration().setOrigin(origin); }
-void ImageView::setSpatialSpacing(const Vector3d& spacing) { changeable(*this)->calibration().setSpacing(spacing); }
-void ImageView::setSpatialUnit(const std::string& unit) { changeable(*this)->calibration().setUnit(unit); }
+void ImageView::setSpatialOrigin(const Vector3d& origin) {
+  changing(*this, [&](ImageProperties& p) { p.calibration().setOrigin(origin); });
+}
+void ImageView::setSpatialSpacing(const Vector3d& spacing) {
+  changing(*this, [&](ImageProperties& p) { p.calibration().setSpacing(spacing); });
+}
+void ImageView::setSpatialUnit(const std::string& unit) {
+  changing(*this, [&](ImageProperties& p) { p.calibration().setUnit(unit); });
+}
 void ImageView::setSpatialDirections(const SpatialDirections& directions) {
-  changeable(*this)->calibration().setDirections(directions);
+  changing(*this, [&](ImageProperties& p) { p.calibration().setDirections(directions); });
 }
 void ImageView::setBitDepth(size_t bitDepth) {
-  auto properties = changeable(*this);
-  if (bitDepth == 0 || bitDepth > type().bitDepth())
-    throw InvalidArgument("bit depth " + std::to_string(bitDepth) + " for elements of " +
-                          std::to_string(type().bitDepth()) + " bits");
-  properties->imageInfo().setBitDepth(bitDepth);
+  changing(*this, [&](ImageProperties& p) {
+    if (bitDepth == 0 || bitDepth > type().bitDepth())
+      throw InvalidArgument("bit depth " + std::to_string(bitDepth) + " for elements of " +
+                            std::to_string(type().bitDepth()) + " bits");
+    p.imageInfo().setBitDepth(bitDepth);
+  });
 }
-void ImageView::setAlpha(bool alpha) { changeable(*this)->imageInfo().setAlpha(alpha); }
-void ImageView::setValueRange(const Vector2d& valueRange) { changeable(*this)->imageInfo().setValueRange(valueRange); }
+void ImageView::setAlpha(bool alpha) {
+  changing(*this, [&](ImageProperties& p) { p.imageInfo().setAlpha(alpha); });
+}
+void ImageView::setValueRange(const Vector2d& valueRange) {
+  changing(*this, [&](ImageProperties& p) { p.imageInfo().setValueRange(valueRange); });
+}
 
 std::shared_ptr<TilingInfoExtension> ImageView::tilingInfo() const {
   return TilingInfoExtension::cast(extension(TilingInfoExtension::EXTENSION_ID));
@@ -125,6 +172,7 @@ void ImageWrapper::writeRegion(const RegionXu64& region, const void* source) {
   source_->writeRegion(region, source);
 }
 void ImageWrapper::reshape(const VectorXu64&, DataType) { throw NotImplemented("a derived image cannot be reshaped"); }
+void ImageWrapper::guarded(const std::function<void()>& work) const { source_->guarded(work); }
 void* ImageWrapper::rawBuffer() { return nullptr; }
 
 namespace {

@@ -1,10 +1,15 @@
+#if defined(_WIN32)
+#define _CRT_RAND_S  // rand_s, declared by <stdlib.h> on this condition
+#endif
 #include <tamrel/ViewFactory.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -12,6 +17,18 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
 
 #include <tamrel/Access.h>
 #include <tamrel/Error.h>
@@ -240,24 +257,44 @@ struct AccessPixels {
     for (size_t i = 0; i < index.size(); ++i) element += static_cast<size_t>(index[i]) * strides[i];
     return element * bytes;
   }
-  void read(const RegionXu64& region, void* destination) const {
+  // Calls move(byte offset, bytes) for each run of the region's elements that lies in one piece
+  // both in the access and in the dense buffer, in the buffer's order: leading axes that follow
+  // one another in the access join while the region spans the earlier ones whole.
+  template <class Move>
+  void forEachRun(const RegionXu64& region, Move&& move) const {
     internal::checkRegion(shape, region);
+    if (region.isEmpty()) return;
+    const VectorXu64& origin = region.origin();
+    const VectorXu64& size = region.size();
+    const size_t n = shape.size();
+    size_t run = 1, first = 0, stride = 1;
+    while (first < n && strides[first] == stride) {
+      run *= static_cast<size_t>(size[first]);
+      stride *= static_cast<size_t>(shape[first]);
+      ++first;
+      if (size[first - 1] != shape[first - 1]) break;
+    }
+    if (first == n) return move(offset(origin), run * bytes);
+    VectorXu64 outer(n - first);
+    for (size_t i = first; i < n; ++i) outer[i - first] = size[i];
+    VectorXu64 at(origin);
+    forEachIndex(outer, [&](const VectorXu64& index) {
+      for (size_t i = first; i < n; ++i) at[i] = origin[i] + index[i - first];
+      move(offset(at), run * bytes);
+    });
+  }
+  void read(const RegionXu64& region, void* destination) const {
     uint8_t* out = static_cast<uint8_t*>(destination);
-    VectorXu64 at(shape.size());
-    forEachIndex(region.size(), [&](const VectorXu64& index) {
-      for (size_t i = 0; i < index.size(); ++i) at[i] = region.origin()[i] + index[i];
-      if (access->read(offset(at), bytes, out) != bytes) throw Error("the pixels end before the image");
-      out += bytes;
+    forEachRun(region, [&](size_t at, size_t count) {
+      if (access->read(at, count, out) != count) throw Error("the pixels end before the image");
+      out += count;
     });
   }
   void write(const RegionXu64& region, const void* source) const {
-    internal::checkRegion(shape, region);
     const uint8_t* in = static_cast<const uint8_t*>(source);
-    VectorXu64 at(shape.size());
-    forEachIndex(region.size(), [&](const VectorXu64& index) {
-      for (size_t i = 0; i < index.size(); ++i) at[i] = region.origin()[i] + index[i];
-      if (access->write(offset(at), bytes, in) != bytes) throw Error("the pixels end before the image");
-      in += bytes;
+    forEachRun(region, [&](size_t at, size_t count) {
+      if (access->write(at, count, in) != count) throw Error("the pixels end before the image");
+      in += count;
     });
   }
 };
@@ -349,11 +386,50 @@ std::shared_ptr<ImageView> overAccess(std::shared_ptr<RandomAccess> access, Memo
                                        tiled);
 }
 
-std::string temporaryPath() {
+// A new file of bytes zeros in the temporary directory, made by this call alone: created
+// exclusively (a file or link already at the name is never opened), readable and writable by
+// the user alone, under an unpredictable name. Returns its path.
+std::string temporaryFile(size_t bytes) {
   std::error_code failed;
   const std::filesystem::path directory = std::filesystem::temp_directory_path(failed);
   if (failed) throw Error("no temporary directory: " + failed.message());
-  return (directory / ("tamrel-image-" + std::to_string(UidGenerator::generate()) + ".raw")).u8string();
+  const auto refuse = [&](const std::filesystem::path& file, int error) {
+    std::error_code ignored;
+    if (!file.empty()) std::filesystem::remove(file, ignored);
+    throw Error("cannot create a temporary image file in " + directory.u8string() + ": " +
+                std::generic_category().message(error));
+  };
+#if defined(_WIN32)
+  // rand_s draws from the system's cryptographic generator; a name taken meanwhile is drawn again.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned int high = 0, low = 0;
+    if (rand_s(&high) != 0 || rand_s(&low) != 0) refuse({}, EIO);
+    char name[48];
+    std::snprintf(name, sizeof name, "tamrel-image-%08x%08x.raw", high, low);
+    const std::filesystem::path file = directory / name;
+    int fd = -1;
+    const errno_t opened = _wsopen_s(&fd, file.wstring().c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT,
+                                     _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    if (opened == EEXIST) continue;
+    if (opened != 0) refuse({}, opened);
+    const errno_t sized = _chsize_s(fd, static_cast<__int64>(bytes));
+    _close(fd);
+    if (sized != 0) refuse(file, sized);
+    return file.u8string();
+  }
+  refuse({}, EEXIST);
+  return std::string();
+#else
+  // mkostemps: O_CREAT | O_EXCL, mode 0600, random letters in place of the Xs.
+  std::string name = (directory / "tamrel-image-XXXXXX.raw").string();
+  const int fd = mkostemps(&name[0], 4, O_CLOEXEC);
+  if (fd < 0) refuse({}, errno);
+  const std::filesystem::path file(name);
+  const int sized = ftruncate(fd, static_cast<off_t>(bytes)) == 0 ? 0 : errno;
+  close(fd);
+  if (sized != 0) refuse(file, sized);
+  return file.u8string();
+#endif
 }
 
 // A file of bytes zeros at path, opened for reading and writing.
@@ -377,19 +453,21 @@ std::shared_ptr<ImageView> onDisk(const std::string* path, const VectorXu64& sha
   checkShape(shape);
   checkPixelType(type);
   const size_t bytes = internal::blockBytes(shape, type.byteCount());
-  const std::string file = path ? *path : temporaryPath();
+  if (path)
+    return overAccess(zeroFile(*path, bytes), MemoryLayout::FirstDimensionFastest, shape, type,
+                      std::move(properties), std::move(metadata), origin, true);
+  // The pixels remove the temporary file when they go, on a failure below too.
+  const std::string file = temporaryFile(bytes);
   std::shared_ptr<RandomAccess> access;
   try {
-    access = zeroFile(file, bytes);
+    access = internal::mapFile(file, true);
   } catch (...) {
-    if (!path) {
-      std::error_code ignored;
-      std::filesystem::remove(std::filesystem::u8path(file), ignored);
-    }
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::u8path(file), ignored);
     throw;
   }
   return overAccess(std::move(access), MemoryLayout::FirstDimensionFastest, shape, type, std::move(properties),
-                    std::move(metadata), origin, true, path ? std::string() : file);
+                    std::move(metadata), origin, true, file);
 }
 
 // ---- Live wrappers -----------------------------------------------------------------------------
@@ -425,7 +503,12 @@ class Redescribed final : public Derived {
   std::shared_ptr<MetadataNode> metadata_;
 };
 
-// Every call of the source under one lock.
+// Every call of the source under one lock, which guarded() holds too, so the property getters
+// and setters read and change the source's properties under it. properties() hands out a copy
+// taken under the lock, since another thread may change the shared object at any time (a change
+// of the copy reaches the image through setProperties); only inside guarded(), on the thread
+// that holds the lock, is it the shared object itself. The lock is recursive, since work under
+// it calls the image again.
 class Locked final : public Derived {
  public:
   explicit Locked(std::shared_ptr<ImageView> source) : Derived(source, "makeThreadSafe") {
@@ -436,56 +519,69 @@ class Locked final : public Derived {
   }
   ImageCapabilitySet capabilities() const override { return capabilities_; }
   const VectorXu64& shape() const override {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::recursive_mutex> hold(lock_);
     return source()->shape();
   }
   DataType type() const override {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::recursive_mutex> hold(lock_);
     return source()->type();
   }
   std::shared_ptr<ImageProperties> properties() const override {
-    std::lock_guard<std::mutex> hold(lock_);
-    return source()->properties();
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    std::shared_ptr<ImageProperties> shared = source()->properties();
+    if (inside_ || !shared) return shared;
+    return shared->clone();
+  }
+  void guarded(const std::function<void()>& work) const override {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    struct Inside {
+      bool& flag;
+      const bool was;
+      explicit Inside(bool& f) : flag(f), was(f) { flag = true; }
+      ~Inside() { flag = was; }
+    } inside(inside_);
+    source()->guarded(work);
   }
   std::shared_ptr<MetadataNode> metadata() const override {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::recursive_mutex> hold(lock_);
     return source()->metadata();
   }
   void read(const VectorXu64& index, void* destination) override {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::recursive_mutex> hold(lock_);
     source()->read(index, destination);
   }
   void readRegion(const RegionXu64& region, void* destination) override {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::recursive_mutex> hold(lock_);
     source()->readRegion(region, destination);
   }
   void setProperties(std::shared_ptr<ImageProperties> properties) override {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::recursive_mutex> hold(lock_);
     source()->setProperties(std::move(properties));
   }
   void setMetadata(std::shared_ptr<MetadataNode> metadata) override {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::recursive_mutex> hold(lock_);
     source()->setMetadata(std::move(metadata));
   }
   void write(const VectorXu64& index, const void* from) override {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::recursive_mutex> hold(lock_);
     source()->write(index, from);
   }
   void writeRegion(const RegionXu64& region, const void* from) override {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::recursive_mutex> hold(lock_);
     source()->writeRegion(region, from);
   }
   void reshape(const VectorXu64& shape, DataType type) override {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::recursive_mutex> hold(lock_);
     source()->reshape(shape, type);
   }
   void* rawBuffer() override {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<std::recursive_mutex> hold(lock_);
     return source()->rawBuffer();
   }
 
  private:
-  mutable std::mutex lock_;
+  mutable std::recursive_mutex lock_;
+  mutable bool inside_ = false;  // guarded() runs on the thread holding lock_; read and written under it
   ImageCapabilitySet capabilities_;
 };
 

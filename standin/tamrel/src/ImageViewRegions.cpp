@@ -1,5 +1,6 @@
 // Region arithmetic of dense n-dimensional blocks, first axis fastest.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <tamrel/Error.h>
@@ -21,6 +22,48 @@ void checkAxes(const VectorXu64& shape, size_t count, const char* what) {
   if (count != shape.size())
     throw InvalidArgument(std::string(what) + " of " + std::to_string(count) + " axes for an image of " +
                           std::to_string(shape.size()));
+}
+
+// Moves runs of run bytes between a block (at: the region's first element) and a buffer, one
+// run per position of the axes from `first` on, whose region sizes are sizes[0, axes - first).
+// An odometer of positions with their byte strides; a few axes fit on the stack, more take one
+// allocation.
+[[gnu::noinline]] void copyRuns(uint8_t* at, uint8_t* buffer, size_t run, const uint64_t* sizes,
+                                const uint64_t* extent, size_t first, size_t axes, size_t elementBytes,
+                                bool toBlock) {
+  const size_t steps = axes - first;
+  constexpr size_t kLocal = 16;
+  size_t local[2 * kLocal];
+  std::unique_ptr<size_t[]> spilled;
+  size_t* position = local;
+  if (steps > kLocal) {
+    spilled.reset(new size_t[2 * steps]);
+    position = spilled.get();
+  }
+  size_t* step = position + steps;
+  size_t stride = elementBytes;
+  for (size_t i = 0; i < axes; ++i) {
+    if (i >= first) {
+      position[i - first] = 0;
+      step[i - first] = stride;
+    }
+    stride *= size_t(extent[i]);
+  }
+  for (;;) {
+    if (toBlock)
+      std::memcpy(at, buffer, run);
+    else
+      std::memcpy(buffer, at, run);
+    buffer += run;
+    size_t i = 0;
+    for (; i < steps; ++i) {
+      at += step[i];
+      if (++position[i] < sizes[i]) break;
+      at -= size_t(sizes[i]) * step[i];
+      position[i] = 0;
+    }
+    if (i == steps) return;
+  }
 }
 
 }  // namespace
@@ -67,37 +110,40 @@ size_t elementOffset(const VectorXu64& shape, size_t elementBytes, const VectorX
 
 void copyRegion(uint8_t* block, const VectorXu64& shape, size_t elementBytes, const RegionXu64& region,
                 uint8_t* buffer, bool toBlock) {
-  checkRegion(shape, region);
-  if (region.isEmpty()) return;
   const size_t axes = shape.size();
-  const VectorXu64& origin = region.origin();
-  const VectorXu64& size = region.size();
-  // Byte strides of the block; the region fits in it, so nothing here overflows.
-  VectorXu64 stride(axes);
-  size_t step = elementBytes;
-  for (size_t i = 0; i < axes; ++i) {
-    stride[i] = step;
-    step *= shape[i];
-  }
+  const VectorXu64& origins = region.origin();
+  const VectorXu64& sizes = region.size();
+  if (axes == 0 || origins.size() != axes || sizes.size() != axes) return checkRegion(shape, region);
+  const uint64_t* origin = origins.data();
+  const uint64_t* size = sizes.data();
+  const uint64_t* extent = shape.data();
+  // One pass checks the region and finds where it starts. Inside the block no product below
+  // overflows. The leading axes that the region spans whole join the next one in a single
+  // contiguous run: a band of whole rows, or the whole block, moves at once.
   size_t start = 0;
-  for (size_t i = 0; i < axes; ++i) start += origin[i] * stride[i];
-  const size_t run = size[0] * elementBytes;  // one row of the region along the first axis
-  VectorXu64 at(axes);                        // position of the row among the other axes
-  for (;;) {
-    size_t offset = start;
-    for (size_t i = 1; i < axes; ++i) offset += at[i] * stride[i];
-    if (toBlock)
-      std::memcpy(block + offset, buffer, run);
-    else
-      std::memcpy(buffer, block + offset, run);
-    buffer += run;
-    size_t i = 1;
-    for (; i < axes; ++i) {
-      if (++at[i] < size[i]) break;
-      at[i] = 0;
+  size_t stride = elementBytes;  // byte stride of axis i
+  size_t run = elementBytes;     // bytes of one run, which spans the axes below `first`
+  size_t first = 0;
+  bool joined = true;  // every axis below i is spanned whole
+  bool empty = false;
+  for (size_t i = 0; i < axes; ++i) {
+    if (size[i] > extent[i] || origin[i] > extent[i] - size[i]) return checkRegion(shape, region);
+    empty |= size[i] == 0;
+    start += size_t(origin[i]) * stride;
+    if (joined) {
+      run *= size_t(size[i]);
+      first = i + 1;
+      joined = size[i] == extent[i];
     }
-    if (i == axes) return;
+    stride *= size_t(extent[i]);
   }
+  if (empty) return;
+  uint8_t* const at = block + start;
+  if (first < axes) return copyRuns(at, buffer, run, size + first, extent, first, axes, elementBytes, toBlock);
+  if (toBlock)
+    std::memcpy(at, buffer, run);
+  else
+    std::memcpy(buffer, at, run);
 }
 
 }  // namespace internal

@@ -1,5 +1,6 @@
 // Streams and random accesses over bytes in memory: the library's own, and a caller's buffer.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +12,23 @@
 namespace tamrel {
 namespace internal {
 namespace {
+
+// Copies size bytes between buffers that do not overlap. When the target lies less than a cache
+// line past the source modulo the 4 KiB page, one large copy runs at about a third of its speed
+// on common x86 processors (each store aliases a load that follows it), so such a copy goes in
+// pieces that the C library copies with vector moves rather than string moves (memmove, which
+// compilers do not turn into inline string moves as they may a memcpy of a bounded size).
+void copyBytes(void* target, const void* source, size_t size) {
+  constexpr size_t kPiece = 2048;
+  const size_t distance = (reinterpret_cast<uintptr_t>(target) - reinterpret_cast<uintptr_t>(source)) & 4095;
+  if (size <= kPiece || distance == 0 || distance >= 64) {
+    if (size) std::memcpy(target, source, size);
+    return;
+  }
+  auto* to = static_cast<uint8_t*>(target);
+  const auto* from = static_cast<const uint8_t*>(source);
+  for (size_t done = 0; done < size; done += kPiece) std::memmove(to + done, from + done, std::min(kPiece, size - done));
+}
 
 // Readable, writable and seekable; writing past the end grows the bytes (a gap left by a seek
 // past the end reads as zeros).
@@ -25,7 +43,7 @@ class MemoryStream : public FlaggedStream {
   size_t read(size_t size, void* buffer) override {
     const size_t available = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
     const size_t count = std::min(size, available);
-    if (count) std::memcpy(buffer, bytes_.data() + position_, count);
+    copyBytes(buffer, bytes_.data() + position_, count);
     position_ += count;
     afterRead(count, size);
     return count;
@@ -37,7 +55,7 @@ class MemoryStream : public FlaggedStream {
   size_t write(size_t size, const void* buffer) override {
     const size_t end = rangeEnd(position_, size);
     if (end > bytes_.size()) resizeBytes(bytes_, end);
-    if (size) std::memcpy(bytes_.data() + position_, buffer, size);
+    copyBytes(bytes_.data() + position_, buffer, size);
     position_ = end;
     return size;
   }

@@ -1,29 +1,85 @@
 #include <tamrel/Error.h>
 #include <tamrel/Metadata.h>
 
-#include <algorithm>
-#include <unordered_set>
+#include <cstdint>
+#include <new>
+#include <queue>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace tamrel {
 
-// ---- positions ------------------------------------------------------------------------------
+// ---- lists of children ----------------------------------------------------------------------
 
 namespace detail {
 
-ChildCursor::ChildCursor(const MetadataNode* owner, std::shared_ptr<const Children> children,
+// The nodes in insertion order, and, once there are more than a few, their positions by key.
+// There is either no index or a complete one: a look-up without one walks the few nodes.
+class ChildList {
+ public:
+  std::vector<std::shared_ptr<MetadataNode>> nodes;
+
+  ChildList() = default;
+  ChildList(const ChildList& other)
+      : nodes(other.nodes), index_(other.index_ ? std::make_unique<Index>(*other.index_) : nullptr) {}
+  ChildList& operator=(const ChildList&) = delete;
+
+  const std::shared_ptr<MetadataNode>* find(const std::string& key) const {
+    if (!index_) {
+      for (const auto& node : nodes)
+        if (node->key() == key) return &node;
+      return nullptr;
+    }
+    const auto it = index_->find(key);
+    return it == index_->end() ? nullptr : &nodes[it->second];
+  }
+
+  void append(std::shared_ptr<MetadataNode> node) {
+    nodes.push_back(std::move(node));
+    if (!index_ && nodes.size() <= kIndexFrom) return;
+    try {
+      if (!index_) {
+        auto index = std::make_unique<Index>();
+        index->reserve(nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i) index->emplace(nodes[i]->key(), i);
+        index_ = std::move(index);
+      } else {
+        index_->emplace(nodes.back()->key(), nodes.size() - 1);
+      }
+    } catch (const std::bad_alloc&) {
+      index_.reset();  // look-ups walk the list until an index can be made
+    }
+  }
+
+  void erase(size_t position) {
+    if (index_) index_->erase(nodes[position]->key());
+    nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(position));
+    if (!index_) return;
+    for (size_t i = position; i < nodes.size(); ++i) index_->find(nodes[i]->key())->second = i;
+  }
+
+ private:
+  static constexpr size_t kIndexFrom = 8;
+  // The keys are those of the nodes held, which the list keeps alive and which never change.
+  using Index = std::unordered_map<std::string_view, size_t>;
+  std::unique_ptr<Index> index_;
+};
+
+ChildCursor::ChildCursor(const MetadataNode* owner, std::shared_ptr<const ChildList> children,
                          size_t position) noexcept
     : owner_(owner), children_(std::move(children)), position_(position) {}
 
 bool ChildCursor::next() noexcept {
-  const size_t count = children_ ? children_->size() : 0;
+  const size_t count = children_ ? children_->nodes.size() : 0;
   if (position_ < count) ++position_;
   return position_ < count;
 }
 
 const std::shared_ptr<MetadataNode>& ChildCursor::at() const {
-  if (!children_ || position_ >= children_->size()) throw InvalidArgument("iterator is past the last child");
-  return (*children_)[position_];
+  if (!children_ || position_ >= children_->nodes.size()) throw InvalidArgument("iterator is past the last child");
+  return children_->nodes[position_];
 }
 
 bool ChildCursor::operator==(const ChildCursor& other) const noexcept {
@@ -31,6 +87,8 @@ bool ChildCursor::operator==(const ChildCursor& other) const noexcept {
 }
 
 }  // namespace detail
+
+using detail::ChildList;
 
 bool MetadataNodeIterator::next() { return cursor_.next(); }
 std::shared_ptr<MetadataNode> MetadataNodeIterator::value() const { return cursor_.at(); }
@@ -47,6 +105,8 @@ std::shared_ptr<const MetadataNode> ConstMetadataNodeIterator::operator->() cons
 
 namespace {
 
+constexpr auto kRelaxed = std::memory_order_relaxed;
+
 bool validKey(const std::string& key) { return !key.empty() && key.find('/') == std::string::npos; }
 
 // The value as text: its one entry, or its entries in brackets.
@@ -61,6 +121,8 @@ std::string valueText(const std::shared_ptr<VariantDataValue>& value) {
   return text + "]";
 }
 
+using Nodes = std::vector<std::shared_ptr<MetadataNode>>;
+
 }  // namespace
 
 MetadataNode::MetadataNode(const std::string& key, std::shared_ptr<VariantDataValue> value)
@@ -68,19 +130,40 @@ MetadataNode::MetadataNode(const std::string& key, std::shared_ptr<VariantDataVa
   if (!validKey(key_)) throw InvalidArgument("invalid key \"" + key_ + "\"");
 }
 
-MetadataNode::MetadataNode(const MetadataNode& other) = default;
-MetadataNode::~MetadataNode() = default;
+// The copy holds what the original holds, so it ranks as the original; no node holds it yet.
+MetadataNode::MetadataNode(const MetadataNode& other)
+    : key_(other.key_), value_(other.value_), children_(other.children_), rank_(other.rank_.load(kRelaxed)) {}
+
+MetadataNode::~MetadataNode() {
+  // The nodes of which this one is the last owner are moved to a list of pending nodes and
+  // released from there, each after its own children were moved in turn.
+  Nodes pending;
+  const auto collect = [&pending](const std::shared_ptr<ChildList>& list) noexcept {
+    if (!list || list.use_count() != 1) return;  // a cursor or a copy still shares the list
+    for (auto& node : list->nodes) {
+      if (node.use_count() != 1) continue;
+      try {
+        pending.push_back(std::move(node));
+      } catch (...) {
+        return;  // the rest are released with the list, each taking its own children apart
+      }
+    }
+  };
+  collect(children_);
+  while (!pending.empty()) {
+    const std::shared_ptr<MetadataNode> node = std::move(pending.back());
+    pending.pop_back();
+    if (node.use_count() == 1) collect(node->children_);
+  }
+}
 
 const std::string& MetadataNode::key() const { return key_; }
 std::shared_ptr<VariantDataValue> MetadataNode::value() const { return value_; }
-size_t MetadataNode::childCount() const { return children_ ? children_->size() : 0; }
+size_t MetadataNode::childCount() const { return children_ ? children_->nodes.size() : 0; }
 bool MetadataNode::hasChild(const std::string& name) const { return find(name) != nullptr; }
 
 const std::shared_ptr<MetadataNode>* MetadataNode::find(const std::string& name) const {
-  if (!children_) return nullptr;
-  auto it = std::find_if(children_->begin(), children_->end(),
-                         [&](const std::shared_ptr<MetadataNode>& c) { return c->key_ == name; });
-  return it == children_->end() ? nullptr : &*it;
+  return children_ ? children_->find(name) : nullptr;
 }
 
 std::shared_ptr<const MetadataNode> MetadataNode::child(const std::string& name) const {
@@ -88,39 +171,77 @@ std::shared_ptr<const MetadataNode> MetadataNode::child(const std::string& name)
   throw InvalidArgument("no child \"" + name + "\"");
 }
 
-MetadataNode::Children& MetadataNode::ownChildren() {
+ChildList& MetadataNode::ownChildren() {
   if (!children_ || children_.use_count() > 1)
-    children_ = std::make_shared<Children>(children_ ? *children_ : Children());
+    children_ = std::make_shared<ChildList>(children_ ? *children_ : ChildList());
   return *children_;
 }
 
-bool MetadataNode::holds(const MetadataNode* node) const {
-  std::vector<const MetadataNode*> pending{this};
-  std::unordered_set<const MetadataNode*> seen{this};
-  while (!pending.empty()) {
-    const MetadataNode* current = pending.back();
-    pending.pop_back();
-    if (current == node) return true;
-    if (!current->children_) continue;
-    for (const auto& c : *current->children_)
-      if (seen.insert(c.get()).second) pending.push_back(c.get());
+void MetadataNode::adopt(std::shared_ptr<MetadataNode> child) {
+  MetadataNode& node = *child;
+  ownChildren().append(std::move(child));
+  node.adopted_.store(true, kRelaxed);
+}
+
+bool MetadataNode::rankAbove(MetadataNode& child) {
+  const int64_t mine = rank_.load(kRelaxed);
+  const int64_t theirs = child.rank_.load(kRelaxed);
+  if (theirs < mine) return true;
+  if (!adopted_.load(kRelaxed)) {
+    // No node holds this one, so neither does child, and nothing above this needs to move.
+    rank_.store(theirs + 1, kRelaxed);
+    return true;
   }
-  return false;
+  if (!child.childCount()) {
+    // Holding nothing, child holds no node that would have to move with it.
+    child.rank_.store(mine - 1, kRelaxed);
+    return true;
+  }
+  return lowerBelow(child, mine);
+}
+
+// Lowers child below limit, and the nodes it holds below their new parents in turn. The nodes are
+// taken in falling order of their old ranks, which puts every parent before its children, so
+// each is lowered once. Only the nodes that rank too high are visited. Reaching this node means
+// child holds it: the old ranks are then put back.
+bool MetadataNode::lowerBelow(MetadataNode& child, int64_t limit) {
+  std::unordered_map<MetadataNode*, int64_t> before;
+  std::priority_queue<std::pair<int64_t, MetadataNode*>> pending;
+  const auto lower = [&](MetadataNode& node, int64_t rank) {
+    const int64_t old = node.rank_.load(kRelaxed);
+    if (before.emplace(&node, old).second) pending.emplace(old, &node);
+    node.rank_.store(rank, kRelaxed);
+  };
+  lower(child, limit - 1);
+  while (!pending.empty()) {
+    const MetadataNode& node = *pending.top().second;
+    pending.pop();
+    if (!node.children_) continue;
+    const int64_t below = node.rank_.load(kRelaxed);
+    for (const auto& held : node.children_->nodes) {
+      if (held.get() == this) {
+        for (const auto& [changed, old] : before) changed->rank_.store(old, kRelaxed);
+        return false;
+      }
+      if (held->rank_.load(kRelaxed) >= below) lower(*held, below - 1);
+    }
+  }
+  return true;
 }
 
 void MetadataNode::addChild(std::shared_ptr<MetadataNode> child) {
   if (!child) throw InvalidArgument("child is null");
   if (find(child->key_)) throw InvalidArgument("duplicate key \"" + child->key_ + "\"");
-  if (child->holds(this)) throw InvalidArgument("node \"" + child->key_ + "\" holds \"" + key_ + "\"");
-  ownChildren().push_back(std::move(child));
+  if (child.get() == this || !rankAbove(*child))
+    throw InvalidArgument("node \"" + child->key_ + "\" holds \"" + key_ + "\"");
+  adopt(std::move(child));
 }
 
 void MetadataNode::removeChild(const std::string& name) {
   const auto* found = find(name);
   if (!found) throw InvalidArgument("no child \"" + name + "\"");
-  const auto index = static_cast<size_t>(found - children_->data());
-  Children& own = ownChildren();
-  own.erase(own.begin() + static_cast<std::ptrdiff_t>(index));
+  const auto position = static_cast<size_t>(found - children_->nodes.data());
+  ownChildren().erase(position);
 }
 
 void MetadataNode::setValue(std::shared_ptr<VariantDataValue> value) { value_ = std::move(value); }
@@ -136,43 +257,99 @@ ConstMetadataNodeIterator MetadataNode::end() const {
   return ConstMetadataNodeIterator(detail::ChildCursor(this, children_, childCount()));
 }
 
-std::string MetadataNode::toString() const {
-  std::string text = key_;
-  if (value_) text += "=" + valueText(value_);
-  if (childCount()) {
-    text += "{";
-    for (size_t i = 0; i < children_->size(); ++i) text += (i ? "," : "") + (*children_)[i]->toString();
-    text += "}";
+// The visitor sees enter(node, depth, descends) for each node, between() between two siblings
+// and leave() after the last child of a node it descended into.
+template <class Visitor>
+void MetadataNode::walk(size_t maxDepth, Visitor& visitor) const {
+  struct Level {
+    const ChildList* list;
+    size_t next;
+  };
+  std::vector<Level> levels;
+  const MetadataNode* node = this;
+  while (node) {
+    const bool descends = node->childCount() > 0 && levels.size() < maxDepth;
+    visitor.enter(*node, levels.size(), descends);
+    if (descends) levels.push_back({node->children_.get(), 0});
+    node = nullptr;
+    while (!node && !levels.empty()) {
+      Level& level = levels.back();
+      if (level.next < level.list->nodes.size()) {
+        if (level.next) visitor.between();
+        node = level.list->nodes[level.next++].get();
+      } else {
+        levels.pop_back();
+        visitor.leave();
+      }
+    }
   }
-  return text;
 }
 
-void MetadataNode::print(const PrettyPrintOptions& options, size_t depth, std::string& out) const {
-  out.append(depth * options.indent, ' ');
-  out += key_;
-  if (options.showValues && value_) out += ": " + valueText(value_);
-  out += "\n";
-  if (depth >= options.maxDepth || !children_) return;
-  for (const auto& c : *children_) c->print(options, depth + 1, out);
+std::string MetadataNode::toString() const {
+  struct Line {
+    std::string text;
+    void enter(const MetadataNode& node, size_t, bool descends) {
+      text += node.key_;
+      if (node.value_) {
+        text += '=';
+        text += valueText(node.value_);
+      }
+      if (descends) text += '{';
+    }
+    void between() { text += ','; }
+    void leave() { text += '}'; }
+  } line;
+  walk(SIZE_MAX, line);
+  return std::move(line.text);
 }
 
 std::string MetadataNode::prettyPrint(const PrettyPrintOptions& options) const {
-  std::string out;
-  print(options, 0, out);
-  return out;
+  struct Lines {
+    const PrettyPrintOptions& options;
+    std::string text;
+    void enter(const MetadataNode& node, size_t depth, bool) {
+      text.append(depth * options.indent, ' ');
+      text += node.key_;
+      if (options.showValues && node.value_) {
+        text += ": ";
+        text += valueText(node.value_);
+      }
+      text += '\n';
+    }
+    void between() {}
+    void leave() {}
+  } lines{options, {}};
+  walk(options.maxDepth, lines);
+  return std::move(lines.text);
 }
 
 std::shared_ptr<MetadataNode> MetadataNode::clone() const { return std::make_shared<MetadataNode>(*this); }
 
+// Level by level from a list of pending pairs of original and copy; each copy ranks as its
+// original, which keeps every copied parent above its copied children.
 std::shared_ptr<MetadataNode> MetadataNode::deepClone() const {
-  auto copy = std::make_shared<MetadataNode>(key_, value_ ? value_->clone() : nullptr);
-  if (childCount()) {
-    auto children = std::make_shared<Children>();
-    children->reserve(children_->size());
-    for (const auto& c : *children_) children->push_back(c->deepClone());
+  const auto copyAlone = [](const MetadataNode& node) {
+    auto copy = std::make_shared<MetadataNode>(node.key_, node.value_ ? node.value_->clone() : nullptr);
+    copy->rank_.store(node.rank_.load(kRelaxed), kRelaxed);
+    return copy;
+  };
+  auto root = copyAlone(*this);
+  std::vector<std::pair<const MetadataNode*, MetadataNode*>> pending{{this, root.get()}};
+  while (!pending.empty()) {
+    const auto [original, copy] = pending.back();
+    pending.pop_back();
+    if (!original->childCount()) continue;
+    auto children = std::make_shared<ChildList>();
+    children->nodes.reserve(original->children_->nodes.size());
+    for (const auto& c : original->children_->nodes) {
+      auto made = copyAlone(*c);
+      made->adopted_.store(true, kRelaxed);
+      if (c->childCount()) pending.emplace_back(c.get(), made.get());
+      children->append(std::move(made));
+    }
     copy->children_ = std::move(children);
   }
-  return copy;
+  return root;
 }
 
 // ---- paths ----------------------------------------------------------------------------------
@@ -233,7 +410,8 @@ std::shared_ptr<MetadataNode> MetadataNodeHelper::createPath(std::shared_ptr<Met
       node = *found;
     } else {
       auto made = std::make_shared<MetadataNode>(key, nullptr);
-      node->ownChildren().push_back(made);
+      made->rank_.store(node->rank_.load(kRelaxed) - 1, kRelaxed);
+      node->adopt(made);
       node = std::move(made);
     }
   }

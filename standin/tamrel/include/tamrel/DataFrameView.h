@@ -19,6 +19,8 @@ namespace tamrel {
 //
 // Buffers: read and write move count consecutive elements of one column from row row on; a
 // numeric element is dtype.byteCount() bytes, a string column moves an array of std::string.
+// The library's own frames move strings only through the overloads typed std::string: their
+// untyped read and write refuse a string column (Error), since bytes are no strings.
 //
 // Names: any number of columns may have the empty name; non-empty names are unique.
 //
@@ -45,6 +47,11 @@ class TAMREL_API DataFrameView : public View {
   virtual void addRows(size_t row, size_t count) = 0;
   virtual void removeColumn(size_t column) = 0;
   virtual void removeRows(size_t row, size_t count) = 0;
+
+  // The strings of a UTF-8 string column. The library's own frames move them directly; for any
+  // other frame these call the virtual read and write with the array.
+  void read(size_t column, size_t row, size_t count, std::string* destination);
+  void write(size_t column, size_t row, size_t count, const std::string* source);
 
   // "DataFrameView(2 columns, 5 rows)".
   std::string toString() const;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -26,8 +27,8 @@ namespace tamrel {
 // the shape gives InvalidArgument; a read of a write-only image, a write (setters included) of a
 // read-only one, NotImplemented.
 //
-// The property getters and setters work through properties(), which every holder shares; on an
-// image without properties they throw Error ("image has no properties").
+// The property getters and setters work through properties(), which every holder shares, inside
+// guarded(); on an image without properties they throw Error ("image has no properties").
 class TAMREL_API ImageView : public View {
  public:
   ~ImageView() override;
@@ -49,6 +50,10 @@ class TAMREL_API ImageView : public View {
   // A new shape and type of the same bytes: InvalidArgument when the byte size differs,
   // NotImplemented for an image without the Reshape capability.
   virtual void reshape(const VectorXu64& shape, DataType type) = 0;
+  // Runs work under the guard the image keeps over its calls, if any: a thread-safe image holds
+  // its lock until work returns, and work may call the image again. The property getters and
+  // setters below run in it. By default, and for an image without a guard, just work().
+  virtual void guarded(const std::function<void()>& work) const;
   // The pixels in memory, contiguous, where the image has them (RawBuffer); null otherwise.
   virtual void* rawBuffer() = 0;
 
@@ -66,7 +71,8 @@ class TAMREL_API ImageView : public View {
   Vector3d spatialOrigin() const;
   Vector3d spatialSpacing() const;
   std::string spatialUnit() const;
-  // A reference into the image's properties; valid until they change or are replaced.
+  // A reference to the calling thread's copy of the directions, taken under the image's guard;
+  // valid until the thread asks any image again.
   const SpatialDirections& spatialDirections() const;
   size_t bitDepth() const;
   bool hasAlpha() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,13 +24,15 @@ struct PrettyPrintOptions {
 
 namespace detail {
 
+// The children of one node in insertion order (defined by the library).
+class ChildList;
+
 // A position in the children of one node. It shares the list of children as it was when the
 // position was taken, so it stays valid while the tree changes or its node is released.
 class TAMREL_API ChildCursor {
  public:
-  using Children = std::vector<std::shared_ptr<MetadataNode>>;
   ChildCursor() noexcept = default;
-  ChildCursor(const MetadataNode* owner, std::shared_ptr<const Children> children, size_t position) noexcept;
+  ChildCursor(const MetadataNode* owner, std::shared_ptr<const ChildList> children, size_t position) noexcept;
   // Advances; true while the position is at a child.
   bool next() noexcept;
   // The child at the position; InvalidArgument past the last one.
@@ -39,7 +42,7 @@ class TAMREL_API ChildCursor {
 
  private:
   const MetadataNode* owner_ = nullptr;
-  std::shared_ptr<const Children> children_;
+  std::shared_ptr<const ChildList> children_;
   size_t position_ = 0;
 };
 
@@ -89,6 +92,7 @@ class TAMREL_API MetadataNode {
   // The same key, value and children (the children are shared, not copied).
   MetadataNode(const MetadataNode& other);
   MetadataNode& operator=(const MetadataNode&) = delete;
+  // Takes apart the nodes only this one holds without nesting a destructor per level.
   ~MetadataNode();
 
   const std::string& key() const;
@@ -122,17 +126,28 @@ class TAMREL_API MetadataNode {
 
  private:
   friend class MetadataNodeHelper;
-  using Children = detail::ChildCursor::Children;
   const std::shared_ptr<MetadataNode>* find(const std::string& name) const;
   // The children for a change: a list of this node's own, copied first if a cursor shares it.
-  Children& ownChildren();
+  detail::ChildList& ownChildren();
+  // Appends a child that has been checked.
+  void adopt(std::shared_ptr<MetadataNode> child);
+  // Ranks this node above child and all it holds; false when child holds this node.
+  bool rankAbove(MetadataNode& child);
+  bool lowerBelow(MetadataNode& child, int64_t limit);
   void setValue(std::shared_ptr<VariantDataValue> value);
-  bool holds(const MetadataNode* node) const;
-  void print(const PrettyPrintOptions& options, size_t depth, std::string& out) const;
+  // Visits the tree depth first without recursion, levels up to maxDepth below this node.
+  template <class Visitor>
+  void walk(size_t maxDepth, Visitor& visitor) const;
 
   std::string key_;
   std::shared_ptr<VariantDataValue> value_;
-  std::shared_ptr<Children> children_;
+  std::shared_ptr<detail::ChildList> children_;
+  // Every node ranks above the nodes it holds, so a node that ranks below another cannot hold
+  // it, and most additions need no look at the child's subtree. A node that was never added as
+  // a child has no parent to keep below, and may rise. Atomic, as one node may be added to two
+  // trees at once.
+  std::atomic<int64_t> rank_{0};
+  std::atomic<bool> adopted_{false};
 };
 
 // Paths: keys joined by '/', read from the root's children down.

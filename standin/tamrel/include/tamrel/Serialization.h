@@ -34,24 +34,37 @@ namespace tamrel {
 //   elements the raw elements in storage order (matrices row by row, arrays first index fastest)
 //
 // Views add two kinds, with the strings among them as a length (8 bytes) and the bytes:
-//   "IMGV" image: element type its DataType; dimension count, extents; a properties flag (0 or
-//          1), with 1 followed by origin, spacing and the three directions (3 doubles each),
-//          unit string, axes, interpretation, alpha (0 or 1), bit depth and value range
-//          (2 doubles); then the pixels, first axis fastest, each element's bytes as the image
-//          holds them (little-endian on the machines the library runs on). Metadata is not kept.
+//   "IMGV" image: element type its DataType; dimension count, extents; a contents word, bit 0
+//          for properties and bit 1 for a metadata tree (records without a tree are those of
+//          earlier versions, which had 0 or 1 here); with bit 0, origin, spacing and the three
+//          directions (3 doubles each), unit string, axes, interpretation, alpha (0 or 1), bit
+//          depth and value range (2 doubles); with bit 1, the tree's nodes in pre-order, each as
+//          its key, its value (0 for none, else its DataType, entry count and entries: numbers
+//          as little-endian elements, strings each as a string) and its child count, its
+//          children following it; then the pixels, first axis fastest, each element's bytes as
+//          the image holds them (little-endian on the machines the library runs on).
 //   "FRMV" data frame: element type 0; column count, row count; then per column its name, its
 //          DataType, its unit (empty when the frame has no units) and its cells: numbers as
 //          little-endian elements, strings one after the other.
 // A view record ends with the stream's flush. Decoded views are new in-memory views (origin
 // Decoded, no parents).
 //
-// Encoders call only the stream's write (and flush), decoders only its read, never with more
-// than 64 KiB at once, and a decoder reads no byte past its record. Failures:
+// Encoders call only the stream's write (and flush), decoders its read, never with more than
+// 64 KiB at once, and a decoder reads no byte past its record. Runs of elements move between the
+// value and the stream as blocks, without a copy of the whole value. Before a decoder allocates
+// for a size the record claims, it checks the size against what a stream with Seek and Buffer
+// has left (its bufferSize() less its tell()); from other streams it takes large data in pieces
+// as they arrive, so that a damaged size fails as truncated data. Metadata trees are walked
+// with a stack, not by recursion, to any depth. Failures:
 // - an empty stream pointer: InvalidArgument("stream is null"); an empty view: InvalidArgument;
 // - a record of another kind, element type or fixed size: InvalidArgument;
 // - no byte left where a record starts, or a record cut short: Error; except that a view decoder
 //   with no byte left before the record returns an empty pointer;
-// - a view that cannot be read (a write-only image): its NotImplemented passes through;
+// - a view that cannot be read (a write-only image): its NotImplemented passes through, before
+//   any byte is written;
+// - a metadata node of a malformed or repeated key, or a value of an unknown type:
+//   InvalidArgument; encoding a value whose type is neither a number nor strings:
+//   InvalidArgument;
 // - sizes whose element count overflows or exceeds the allocation cap: Error;
 // - a stream that accepts no bytes: Error; the stream's own exceptions pass through unchanged.
 class TAMREL_API Serialization {

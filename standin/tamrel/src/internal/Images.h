@@ -112,6 +112,8 @@ class TAMREL_API ImageWrapper : public ImageView {
   void write(const VectorXu64& index, const void* source) override;
   void writeRegion(const RegionXu64& region, const void* source) override;
   void reshape(const VectorXu64& shape, DataType type) override;
+  // Under the source's guard.
+  void guarded(const std::function<void()>& work) const override;
   void* rawBuffer() override;
 
   const std::shared_ptr<ImageView>& source() const noexcept { return source_; }

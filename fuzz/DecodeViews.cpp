@@ -1,0 +1,9 @@
+// Decoding of image and data-frame views from a memory stream of arbitrary bytes.
+#include "FuzzCaller.h"
+#include "Kinds.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::register_callbacks();
+  fuzz::decode_records(fuzz::kViews, data, size);
+  return 0;
+}
