@@ -32,11 +32,14 @@ BENCHMARK_TEMPLATE(BM_DataTypeEnumExport, CSharp_Tamrel_DataType_GetInterpretati
 BENCHMARK_TEMPLATE(BM_DataTypeExport, CSharp_Tamrel_DataType_BitCount)->Name("DataType_BitCount");
 BENCHMARK_TEMPLATE(BM_DataTypeExport, CSharp_Tamrel_DataType_ByteCount)->Name("DataType_ByteCount");
 
+// The inline member read through a pointer the compiler cannot see through, as the export reads
+// its handle: the object is loaded every iteration and never stored back.
 void BM_DataTypeByteCountDirect(benchmark::State& state) {
-  tamrel::DataType type(kRgb24);
+  const tamrel::DataType type(kRgb24);
+  const tamrel::DataType* handle = &type;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(type);
-    benchmark::DoNotOptimize(type.byteCount());
+    benchmark::DoNotOptimize(handle);
+    benchmark::DoNotOptimize(handle->byteCount());
   }
 }
 BENCHMARK(BM_DataTypeByteCountDirect)->Name("DataType_ByteCount/direct");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ArrayShapes.h"
+#include "runtime/ElementTypes.h"
 #include "Caller.h"
 #include "TamrelNetWrapper.h"
 
@@ -98,8 +99,7 @@ class Arrays : public Caller {
   shapes::Handles h_;
 };
 
-using ElementTypes =
-    ::testing::Types<uint8_t, int8_t, uint16_t, int16_t, uint32_t, int32_t, uint64_t, int64_t, float, double>;
+using ElementTypes = tw::WithElementTypes<::testing::Types>::type;
 TYPED_TEST_SUITE(Arrays, ElementTypes);
 
 TYPED_TEST(Arrays, ElementsRoundTripBitForBit) {

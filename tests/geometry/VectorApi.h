@@ -6,12 +6,11 @@
 #include <cstdint>
 
 #include "TamrelNetWrapper.h"
+#include "runtime/ElementTypes.h"
 
-// Every alias with its element type and the type as the messages write it.
-#define VECTOR_ELEMENT_TYPES(X)                                                                  \
-  X(u8, uint8_t, "uint8_t") X(i8, int8_t, "int8_t") X(u16, uint16_t, "uint16_t")                \
-  X(i16, int16_t, "int16_t") X(u32, uint32_t, "uint32_t") X(i32, int32_t, "int32_t")            \
-  X(u64, uint64_t, "uint64_t") X(i64, int64_t, "int64_t") X(f, float, "float") X(d, double, "double")
+// Every alias with its element type and the type as the messages write it: X(suffix, type, text).
+#define VECTOR_ELEMENT_OF(X, S, T, TEXT) X(S, T, TEXT)
+#define VECTOR_ELEMENT_TYPES(X) TW_ELEMENT_TYPES(VECTOR_ELEMENT_OF, X)
 
 namespace vectors {
 
