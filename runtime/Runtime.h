@@ -415,6 +415,19 @@ struct String {
   std::string get() const { return std::string(text); }
 };
 
+}  // namespace arg
+
+// For exports without a guard, with a compile-time text (a TW_TEXT): the message of form F is
+// composed at compile time.
+template <Form F, class Text>
+inline bool present_or_report(const void* handle) noexcept {
+  if (handle) return true;
+  report_null_message(arg::NullMessage<Text, F>::text.data());
+  return false;
+}
+
+namespace arg {
+
 template <class T, Form ValueForm, Form SharedForm>
 using ObjectOf = Object<T, handle_kind<T>() == HandleKind::Shared ? SharedForm : ValueForm>;
 

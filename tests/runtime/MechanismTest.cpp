@@ -229,6 +229,13 @@ TEST_F(Mechanism, LongTypeTextsAreCut) {
   caller::reports().clear();
 }
 
+// The checks the guard runs before the body cannot throw: a null argument is reported without
+// an exception.
+static_assert(noexcept(tw::cref<Thing>(nullptr, "A").check()));
+static_assert(noexcept(tw::ref<Listed>(nullptr).check()));
+static_assert(noexcept(tw::copy<Listed>(nullptr).check()));
+static_assert(noexcept(tw::string_in(nullptr).check()));
+
 TEST_F(Mechanism, OnlyTheFirstNullArgumentIsReportedAndTheCallIsNotMade) {
   Thing thing;
   bool called = false;
