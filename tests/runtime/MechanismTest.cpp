@@ -280,7 +280,7 @@ TEST_F(Mechanism, SharedResultsAndUpcasts) {
   std::weak_ptr<Derived> watch = tw::holder<Derived>(derived);
   EXPECT_EQ((tw::upcast<Base, Derived>(nullptr)), nullptr);
   void* base = tw::upcast<Base, Derived>(derived);
-  EXPECT_EQ(&tw::shared_self<Base>(base), &tw::shared_self<Derived>(derived));
+  EXPECT_EQ(tw::holder<Base>(base).get(), tw::holder<Derived>(derived).get());
   tw::destroy_shared<Derived>(derived);
   EXPECT_FALSE(watch.expired()) << "the upcast keeps the object alive";
   tw::destroy_shared<Base>(base);
