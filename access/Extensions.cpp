@@ -109,8 +109,8 @@ TW_EXPORT void CSharp_Tamrel_ColumnUnitExtension_SetUnit(void* self, uint32_t co
 TW_EXPORT void CSharp_Tamrel_ColumnRenamingExtension_SetColumnName__SWIG_0(void* self, const char* current,
                                                                           const char* name) noexcept {
   tw::call<tw::Standard>(tw::string_in(current), tw::string_in(name),
-                         [&](const std::string& first, const std::string& second) {
-                           tw::self<ColumnRenamingExtension>(self).setColumnName(first, second);
+                         [&](const std::string& currentName, const std::string& newName) {
+                           tw::self<ColumnRenamingExtension>(self).setColumnName(currentName, newName);
                          });
 }
 

@@ -21,10 +21,11 @@
 // tw::bool_out, tw::size_out, ...). Exports of catch kind none do not use tw::call; where they
 // check an argument they use tw::present_or_report.
 //
-// A class's type text and handle kind come from its entry in Wrapped.h (tw::cref<VectorXu64>(h));
-// a call site that spells the type otherwise gives a TW_TEXT (tw::cref<V, Text>(h)), whose
-// message is composed at compile time as the table's are, or, where the text is known only at run
-// time, the text itself (tw::cref<V>(h, text)).
+// A class's type text and handle kind come from its entry in Wrapped.h (tw::cref<VectorXu64>(h),
+// and tw::self<ImageView>(h) alike for value and shared classes); a call site that spells the
+// type otherwise gives a TW_TEXT (tw::cref<V, Text>(h)), whose message is composed at compile
+// time as the table's are. The forms taking the text at run time (tw::cref<V>(h, text)) are for
+// a text made at run time; the binding's own call sites all have theirs at compile time.
 #pragma once
 
 #include <array>

@@ -1,7 +1,8 @@
-// The wrapped classes whose null-check messages the runtime spells: one line per class with its
-// type text and its handle kind. A call site says tw::cref<VectorXu64>(handle); it gives the
-// text itself only where the message spells the type another way (a template form, a member
-// type of another class).
+// The wrapped classes: one line per class with the type text of its null-check messages and its
+// handle kind, which says how tw::self, tw::cref and tw::ref read its handles. A call site says
+// tw::cref<VectorXu64>(handle); it gives a text of its own (a TW_TEXT) only where the message
+// spells the type another way (a template form, a member type of another class). A class
+// without an entry is a value class.
 #pragma once
 
 #include <tamrel/Access.h>
@@ -55,13 +56,14 @@ TW_WRAPPED(tamrel::ImageCapabilitySet, Value, "tamrel::ImageCapabilitySet")
 TW_WRAPPED(tamrel::MultiImageCapabilitySet, Value, "tamrel::MultiImageCapabilitySet")
 TW_WRAPPED(tamrel::TensorCapabilitySet, Value, "tamrel::TensorCapabilitySet")
 
-// The shared classes whose handles the binding reads as self (tw::self<ImageView>(h)): their
-// kind says a self handle is a holder.
+// The shared classes: every handle of theirs is a holder of a shared pointer, so that
+// tw::self<ImageView>(h) reads the object the holder points to.
 TW_WRAPPED(tamrel::DataStorage, Shared, "tamrel::DataStorage")
 TW_WRAPPED(tamrel::DataAccess, Shared, "tamrel::DataAccess")
 TW_WRAPPED(tamrel::StreamAccess, Shared, "tamrel::StreamAccess")
 TW_WRAPPED(tamrel::RandomAccess, Shared, "tamrel::RandomAccess")
 TW_WRAPPED(tamrel::View, Shared, "tamrel::View")
+TW_WRAPPED(tamrel::Extension, Shared, "tamrel::Extension")
 TW_WRAPPED(tamrel::ImageView, Shared, "tamrel::ImageView")
 TW_WRAPPED(tamrel::LodImageView, Shared, "tamrel::LodImageView")
 TW_WRAPPED(tamrel::MultiImageView, Shared, "tamrel::MultiImageView")
