@@ -1,4 +1,5 @@
-// The members of the six extension classes.
+// The six extension classes: what they share, and their members.
+#include <memory>
 #include <string>
 
 #include <tamrel/View.h>
@@ -9,10 +10,36 @@
 
 using tamrel::ColumnRenamingExtension;
 using tamrel::ColumnUnitExtension;
+using tamrel::Extension;
 using tamrel::LutExtension;
 using tamrel::ParallelAccessExtension;
 using tamrel::TilingInfoExtension;
 using tamrel::ViewOriginExtension;
+
+// ---- What the six classes share ----------------------------------------------------------------
+
+// Their identifier, the cast from a general extension, the upcast and delete_.
+
+#define TW_EXTENSION_COMMON(NAME)                                                                \
+  TW_EXPORT uint32_t CSharp_Tamrel_##NAME##_EXTENSION_ID_get() noexcept {                        \
+    return tw::size_out(tamrel::NAME::EXTENSION_ID);                                             \
+  }                                                                                              \
+  TW_EXPORT void* CSharp_Tamrel_##NAME##_Cast(void* extension) noexcept {                        \
+    return tw::cast_out<Extension>(extension, [](const std::shared_ptr<Extension>& e) noexcept {  \
+      return tamrel::NAME::cast(e);                                                              \
+    });                                                                                          \
+  }                                                                                              \
+  TW_EXPORT void* CSharp_Tamrel_##NAME##_SWIGSmartPtrUpcast(void* self) noexcept {               \
+    return tw::upcast<Extension, tamrel::NAME>(self);                                            \
+  }                                                                                              \
+  TW_EXPORT void CSharp_Tamrel_delete_##NAME(void* self) noexcept { tw::destroy_shared<tamrel::NAME>(self); }
+TW_EXTENSION_COMMON(TilingInfoExtension)
+TW_EXTENSION_COMMON(ParallelAccessExtension)
+TW_EXTENSION_COMMON(ViewOriginExtension)
+TW_EXTENSION_COMMON(ColumnUnitExtension)
+TW_EXTENSION_COMMON(ColumnRenamingExtension)
+TW_EXTENSION_COMMON(LutExtension)
+#undef TW_EXTENSION_COMMON
 
 // ---- TilingInfoExtension ----------------------------------------------------------------------
 

@@ -1,5 +1,4 @@
-// The view base class, plain extensions, the extension provider, and what the six extension
-// classes share: their identifier, the cast from a general extension, the upcast and delete_.
+// The view base class, the extension base class and the extension provider.
 #include <memory>
 
 #include <tamrel/View.h>
@@ -52,26 +51,3 @@ TW_EXPORT void* CSharp_Tamrel_ExtensionProvider_ToParallelAccess(void* extension
 TW_EXPORT void* CSharp_Tamrel_ExtensionProvider_ToViewOrigin(void* extension) noexcept {
   return tw::cast_out<Extension>(extension, &ExtensionProvider::toViewOrigin);
 }
-
-// ---- The six extension classes ----------------------------------------------------------------
-
-#define TW_EXTENSION_COMMON(NAME)                                                                \
-  TW_EXPORT uint32_t CSharp_Tamrel_##NAME##_EXTENSION_ID_get() noexcept {                        \
-    return tw::size_out(tamrel::NAME::EXTENSION_ID);                                             \
-  }                                                                                              \
-  TW_EXPORT void* CSharp_Tamrel_##NAME##_Cast(void* extension) noexcept {                        \
-    return tw::cast_out<Extension>(extension, [](const std::shared_ptr<Extension>& e) noexcept {               \
-      return tamrel::NAME::cast(e);                                                              \
-    });                                                                                          \
-  }                                                                                              \
-  TW_EXPORT void* CSharp_Tamrel_##NAME##_SWIGSmartPtrUpcast(void* self) noexcept {               \
-    return tw::upcast<Extension, tamrel::NAME>(self);                                            \
-  }                                                                                              \
-  TW_EXPORT void CSharp_Tamrel_delete_##NAME(void* self) noexcept { tw::destroy_shared<tamrel::NAME>(self); }
-TW_EXTENSION_COMMON(TilingInfoExtension)
-TW_EXTENSION_COMMON(ParallelAccessExtension)
-TW_EXTENSION_COMMON(ViewOriginExtension)
-TW_EXTENSION_COMMON(ColumnUnitExtension)
-TW_EXTENSION_COMMON(ColumnRenamingExtension)
-TW_EXTENSION_COMMON(LutExtension)
-#undef TW_EXTENSION_COMMON
