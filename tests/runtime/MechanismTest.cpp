@@ -213,9 +213,25 @@ TEST_F(Mechanism, NullCheckFormsReportTheirMessage) {
   ExpectNull("Unexpected null return for type tamrel::Thing");
   EXPECT_FALSE(tw::present_or_report<Listed>(nullptr, tw::Form::NullReturn));
   ExpectNull("Unexpected null return for type tamrel::Listed");
+  EXPECT_FALSE((tw::present_or_report<tw::Form::NullReturn, tw::Wrapped<Listed>>(nullptr)));
+  ExpectNull("Unexpected null return for type tamrel::Listed");
   EXPECT_EQ(tw::call<tw::Standard>(tw::string_in(nullptr), [](const std::string& text) { return text.size() + 1; }),
             0u);
   ExpectNull("null string");
+}
+
+}  // namespace
+
+// FileText names another text in TextsTest.cpp, both at global scope as the families' stamps
+// give theirs: each file's messages are composed from its own.
+TW_TEXT(FileText, "tamrel::MechanismText")
+
+namespace {
+
+TEST_F(Mechanism, CompileTimeTextsAreEachFilesOwn) {
+  EXPECT_STREQ((tw::arg::NullMessage<FileText, tw::Form::Ref>::text.data()), "tamrel::MechanismText & is null");
+  EXPECT_EQ(given(tw::ref<Thing, FileText>(nullptr)), nullptr);
+  ExpectNull("tamrel::MechanismText & is null");
 }
 
 // A type text longer than the message buffer is cut, never written past it.
