@@ -17,9 +17,6 @@ using tamrel::RandomAccessProvider;
 using tamrel::StreamAccess;
 using tamrel::StreamAccessProvider;
 
-// The casts from the flat values rely on the library's width of each enumeration they cast.
-static_assert(sizeof(tamrel::SeekOrigin) == 4, "tamrel::SeekOrigin crosses as 32 bits");
-
 namespace {
 
 // The two opening operations of a storage: the result crosses as a holder also when empty.
@@ -28,7 +25,7 @@ void* open(void* self, const char* name, int32_t value,
            std::shared_ptr<Access> (DataStorage::*operation)(const std::string&, int32_t)) {
   return tw::call<tw::Standard>(tw::string_in(name), [&](const std::string& text) {
     tw::SwigValueWrapper<std::shared_ptr<Access>> result;
-    result = (tw::shared_self<DataStorage>(self).*operation)(text, value);
+    result = (tw::self<DataStorage>(self).*operation)(text, value);
     return result.handle();
   });
 }
@@ -36,17 +33,7 @@ void* open(void* self, const char* name, int32_t value,
 // What streams and random accesses share.
 template <class Access>
 void* capabilities(void* self) {
-  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<Access>(self).capabilities()); });
-}
-template <class Access>
-void* to_string(void* self) {
-  return tw::shared_to_string_out<Access>(self);
-}
-
-// The providers' casts. The library cannot throw here; the guard is for the holder's allocation.
-template <class Cast>
-void* to_kind(void* access, Cast cast) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared_out(cast(tw::nullable<DataAccess>(access))); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<Access>(self).capabilities()); });
 }
 
 }  // namespace
@@ -54,7 +41,7 @@ void* to_kind(void* access, Cast cast) noexcept {
 // ---- DataStorage ------------------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_DataStorage_GetSource(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<DataStorage>(self).source()); });
+  return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<DataStorage>(self).source()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataStorage_OpenStreamAccess(void* self, const char* name, int32_t value) noexcept {
@@ -70,11 +57,11 @@ TW_EXPORT void CSharp_Tamrel_delete_DataStorage(void* self) noexcept { tw::destr
 // ---- DataAccess -------------------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_DataAccess_GetResourceId(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<DataAccess>(self).resourceId()); });
+  return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<DataAccess>(self).resourceId()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataAccess_GetStorage(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<DataAccess>(self).storage()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::self<DataAccess>(self).storage()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_DataAccess(void* self) noexcept { tw::destroy_shared<DataAccess>(self); }
@@ -84,47 +71,49 @@ TW_EXPORT void CSharp_Tamrel_delete_DataAccess(void* self) noexcept { tw::destro
 TW_EXPORT void* CSharp_Tamrel_StreamAccess_GetCapabilities(void* self) noexcept { return capabilities<StreamAccess>(self); }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Support(void* self, void* flags) noexcept {
-  return capability::support<StreamAccess, tamrel::StreamAccessCapabilitySet>(self, flags,
-                                                                              "tamrel::StreamAccessCapabilitySet");
+  return capability::support<StreamAccess, tamrel::StreamAccessCapabilitySet>(self, flags);
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetGood(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::shared_self<StreamAccess>(self).good()); });
+  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::self<StreamAccess>(self).good()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetEof(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::shared_self<StreamAccess>(self).eof()); });
+  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::self<StreamAccess>(self).eof()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetFail(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::shared_self<StreamAccess>(self).fail()); });
+  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::self<StreamAccess>(self).fail()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_StreamAccess_ToString(void* self) noexcept { return to_string<StreamAccess>(self); }
+TW_EXPORT void* CSharp_Tamrel_StreamAccess_ToString(void* self) noexcept { return tw::to_string_out<StreamAccess>(self); }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Read(void* self, uint32_t size, void* buffer) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::size_out(tw::shared_self<StreamAccess>(self).read(size, buffer)); });
+  return tw::call<tw::FixedText>([&] { return tw::size_out(tw::self<StreamAccess>(self).read(size, buffer)); });
 }
 
 TW_EXPORT uint8_t CSharp_Tamrel_StreamAccess_Peek(void* self) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::shared_self<StreamAccess>(self).peek(); });
+  return tw::call<tw::FixedText>([&] { return tw::self<StreamAccess>(self).peek(); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Write(void* self, uint32_t size, const void* buffer) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::size_out(tw::shared_self<StreamAccess>(self).write(size, buffer)); });
+  return tw::call<tw::FixedText>([&] { return tw::size_out(tw::self<StreamAccess>(self).write(size, buffer)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_StreamAccess_Flush(void* self) noexcept {
-  tw::call<tw::Standard>([&] { tw::shared_self<StreamAccess>(self).flush(); });
+  tw::call<tw::Standard>([&] { tw::self<StreamAccess>(self).flush(); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Tell(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<StreamAccess>(self).tell()); });
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<StreamAccess>(self).tell()); });
 }
+
+// The cast from the flat value relies on the library's width of the enumeration.
+static_assert(sizeof(tamrel::SeekOrigin) == 4, "tamrel::SeekOrigin crosses as 32 bits");
 
 TW_EXPORT void CSharp_Tamrel_StreamAccess_Seek(void* self, int64_t offset, int32_t origin) noexcept {
   tw::call<tw::FixedText>(
-      [&] { tw::shared_self<StreamAccess>(self).seek(offset, static_cast<tamrel::SeekOrigin>(origin)); });
+      [&] { tw::self<StreamAccess>(self).seek(offset, static_cast<tamrel::SeekOrigin>(origin)); });
 }
 
 // The use count seen through one temporary copy of the held pointer, so one more than the owners
@@ -146,28 +135,27 @@ TW_EXPORT void CSharp_Tamrel_delete_StreamAccess(void* self) noexcept { tw::dest
 TW_EXPORT void* CSharp_Tamrel_RandomAccess_GetCapabilities(void* self) noexcept { return capabilities<RandomAccess>(self); }
 
 TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Support(void* self, void* flags) noexcept {
-  return capability::support<RandomAccess, tamrel::RandomAccessCapabilitySet>(self, flags,
-                                                                              "tamrel::RandomAccessCapabilitySet");
+  return capability::support<RandomAccess, tamrel::RandomAccessCapabilitySet>(self, flags);
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_GetSize(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<RandomAccess>(self).size()); });
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<RandomAccess>(self).size()); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccess_ToString(void* self) noexcept { return to_string<RandomAccess>(self); }
+TW_EXPORT void* CSharp_Tamrel_RandomAccess_ToString(void* self) noexcept { return tw::to_string_out<RandomAccess>(self); }
 
 TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Read(void* self, uint32_t position, uint32_t size, void* buffer) noexcept {
   return tw::call<tw::Standard>(
-      [&] { return tw::size_out(tw::shared_self<RandomAccess>(self).read(position, size, buffer)); });
+      [&] { return tw::size_out(tw::self<RandomAccess>(self).read(position, size, buffer)); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Write(void* self, uint32_t position, uint32_t size, const void* buffer) noexcept {
   return tw::call<tw::Standard>(
-      [&] { return tw::size_out(tw::shared_self<RandomAccess>(self).write(position, size, buffer)); });
+      [&] { return tw::size_out(tw::self<RandomAccess>(self).write(position, size, buffer)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_RandomAccess_Resize(void* self, uint32_t size) noexcept {
-  tw::call<tw::Standard>([&] { tw::shared_self<RandomAccess>(self).resize(size); });
+  tw::call<tw::Standard>([&] { tw::self<RandomAccess>(self).resize(size); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_RandomAccess_SWIGSmartPtrUpcast(void* self) noexcept {
@@ -189,7 +177,7 @@ TW_EXPORT uint32_t CSharp_Tamrel_StreamAccessProvider_IsStreamAccess(void* acces
 }
 
 TW_EXPORT void* CSharp_Tamrel_StreamAccessProvider_ToStream(void* access) noexcept {
-  return to_kind(access, &StreamAccessProvider::toStream);
+  return tw::cast_out<DataAccess>(access, &StreamAccessProvider::toStream);
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_RandomAccessProvider() noexcept {
@@ -203,5 +191,5 @@ TW_EXPORT uint32_t CSharp_Tamrel_RandomAccessProvider_IsRandomAccess(void* acces
 }
 
 TW_EXPORT void* CSharp_Tamrel_RandomAccessProvider_ToRandom(void* access) noexcept {
-  return to_kind(access, &RandomAccessProvider::toRandom);
+  return tw::cast_out<DataAccess>(access, &RandomAccessProvider::toRandom);
 }

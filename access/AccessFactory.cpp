@@ -17,7 +17,8 @@ using tamrel::Uri;
 
 namespace {
 
-// The two HTTP openings: the uri, the text (the method) and the headers, checked in this order.
+// The two HTTP openings: the uri, the text (the method) and the headers, checked in the caller's
+// argument order, so the first null one is the one reported.
 template <class Open>
 inline void* open_http(Open open, void* uri, const char* text, void* headers) noexcept {
   return tw::call<tw::FixedText>(tw::cref<Uri>(uri), tw::string_in(text), tw::cref<HTTPHeaders>(headers),

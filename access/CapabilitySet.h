@@ -9,11 +9,11 @@
 namespace capability {
 
 // self: the owner's shared handle. flags: a set handle, reported as "Attempt to dereference
-// null <setText>" when null.
+// null <the set's text in Wrapped.h>" when null.
 template <class Owner, class Set>
-inline uint32_t support(void* self, void* flags, const char* setText) noexcept {
-  return tw::call<tw::Standard>(tw::copy<Set>(flags, setText), [&](const auto& flags) {
-    return tw::bool_out(tw::shared_self<Owner>(self).support(flags));
+inline uint32_t support(void* self, void* flags) noexcept {
+  return tw::call<tw::Standard>(tw::copy<Set>(flags), [&](const auto& flags) {
+    return tw::bool_out(tw::self<Owner>(self).support(flags));
   });
 }
 

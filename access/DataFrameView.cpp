@@ -41,38 +41,38 @@ TW_EXPORT void* CSharp_Tamrel_DataFrameView_SWIGSmartPtrUpcast(void* self) noexc
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameView_GetCapabilities(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<DataFrameView>(self).capabilities()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<DataFrameView>(self).capabilities()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameView_GetShape(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value_out(Vector2u64(tw::shared_self<DataFrameView>(self).shape())); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(Vector2u64(tw::self<DataFrameView>(self).shape())); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameView_ToString(void* self) noexcept {
-  return tw::shared_to_string_out<DataFrameView>(self);
+  return tw::to_string_out<DataFrameView>(self);
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameView_ColumnName(void* self, uint32_t column) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::string_out(tw::shared_self<DataFrameView>(self).columnName(column)); });
+  return tw::call<tw::FixedText>([&] { return tw::string_out(tw::self<DataFrameView>(self).columnName(column)); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_DataFrameView_ColumnIndex(void* self, const char* name) noexcept {
   return tw::call<tw::FixedText>(tw::string_in(name),
-                                 [&](const std::string& text) { return tw::size_out(tw::shared_self<DataFrameView>(self).columnIndex(text)); });
+                                 [&](const std::string& text) { return tw::size_out(tw::self<DataFrameView>(self).columnIndex(text)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameView_ColumnDataType(void* self, uint32_t column) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::value_out(tw::shared_self<DataFrameView>(self).columnDataType(column)); });
+  return tw::call<tw::FixedText>([&] { return tw::value_out(tw::self<DataFrameView>(self).columnDataType(column)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_Read__SWIG_0(void* self, uint32_t column, uint32_t offset, uint32_t count,
                                                         void* destination) noexcept {
-  tw::call<tw::FixedText>([&] { tw::shared_self<DataFrameView>(self).read(column, offset, count, destination); });
+  tw::call<tw::FixedText>([&] { tw::self<DataFrameView>(self).read(column, offset, count, destination); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_Write__SWIG_0(void* self, uint32_t column, uint32_t offset, uint32_t count,
                                                          const void* source) noexcept {
-  tw::call<tw::FixedText>([&] { tw::shared_self<DataFrameView>(self).write(column, offset, count, source); });
+  tw::call<tw::FixedText>([&] { tw::self<DataFrameView>(self).write(column, offset, count, source); });
 }
 
 // The caller's entries go to the library, which reads into them; on success each entry is
@@ -80,7 +80,7 @@ TW_EXPORT void CSharp_Tamrel_DataFrameView_Write__SWIG_0(void* self, uint32_t co
 TW_EXPORT void CSharp_Tamrel_DataFrameView_Read__SWIG_1(void* self, uint32_t column, uint32_t offset, uint32_t count,
                                                         const char** strings) noexcept {
   tw::call<tw::FixedText>([&] {
-    DataFrameView& view = tw::shared_self<DataFrameView>(self);
+    DataFrameView& view = tw::self<DataFrameView>(self);
     if (!holds_strings(view, column)) return;
     std::vector<std::string> texts = tw::strings_in(strings, count);
     view.read(column, offset, count, texts.data());
@@ -91,7 +91,7 @@ TW_EXPORT void CSharp_Tamrel_DataFrameView_Read__SWIG_1(void* self, uint32_t col
 TW_EXPORT void CSharp_Tamrel_DataFrameView_Write__SWIG_1(void* self, uint32_t column, uint32_t offset, uint32_t count,
                                                          const char** strings) noexcept {
   tw::call<tw::FixedText>([&] {
-    DataFrameView& view = tw::shared_self<DataFrameView>(self);
+    DataFrameView& view = tw::self<DataFrameView>(self);
     if (!holds_strings(view, column)) return;
     const std::vector<std::string> texts = tw::strings_in(strings, count);
     view.write(column, offset, count, texts.data());
@@ -99,39 +99,39 @@ TW_EXPORT void CSharp_Tamrel_DataFrameView_Write__SWIG_1(void* self, uint32_t co
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameView_Unit(void* self, uint32_t column) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::string_out(tw::shared_self<DataFrameView>(self).unit(column)); });
+  return tw::call<tw::FixedText>([&] { return tw::string_out(tw::self<DataFrameView>(self).unit(column)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_SetUnit(void* self, uint32_t column, const char* unit) noexcept {
-  tw::call<tw::FixedText>(tw::string_in(unit), [&](const std::string& text) { tw::shared_self<DataFrameView>(self).setUnit(column, text); });
+  tw::call<tw::FixedText>(tw::string_in(unit), [&](const std::string& text) { tw::self<DataFrameView>(self).setUnit(column, text); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_AddColumn(void* self, const char* name, void* type) noexcept {
   tw::call<tw::FixedText>(tw::string_in(name), tw::copy<DataType>(type),
-                          [&](const std::string& text, const auto& type) { tw::shared_self<DataFrameView>(self).addColumn(text, type); });
+                          [&](const std::string& text, const auto& type) { tw::self<DataFrameView>(self).addColumn(text, type); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_AddRows(void* self, uint32_t row, uint32_t count) noexcept {
-  tw::call<tw::FixedText>([&] { tw::shared_self<DataFrameView>(self).addRows(row, count); });
+  tw::call<tw::FixedText>([&] { tw::self<DataFrameView>(self).addRows(row, count); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_RemoveColumn(void* self, uint32_t column) noexcept {
-  tw::call<tw::FixedText>([&] { tw::shared_self<DataFrameView>(self).removeColumn(column); });
+  tw::call<tw::FixedText>([&] { tw::self<DataFrameView>(self).removeColumn(column); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_RemoveRows(void* self, uint32_t row, uint32_t count) noexcept {
-  tw::call<tw::FixedText>([&] { tw::shared_self<DataFrameView>(self).removeRows(row, count); });
+  tw::call<tw::FixedText>([&] { tw::self<DataFrameView>(self).removeRows(row, count); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_0(void* self, const char* column, const char* name) noexcept {
   tw::call<tw::Standard>(
       tw::string_in(column), tw::string_in(name),
-      [&](const std::string& current, const std::string& text) { tw::shared_self<DataFrameView>(self).setColumnName(current, text); });
+      [&](const std::string& current, const std::string& text) { tw::self<DataFrameView>(self).setColumnName(current, text); });
 }
 
 TW_EXPORT void CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_1(void* self, uint32_t column, const char* name) noexcept {
   tw::call<tw::Standard>(tw::string_in(name), [&](const std::string& text) {
-    tw::shared_self<DataFrameView>(self).setColumnName(static_cast<size_t>(column), text);
+    tw::self<DataFrameView>(self).setColumnName(static_cast<size_t>(column), text);
   });
 }
 
@@ -142,7 +142,7 @@ TW_EXPORT void CSharp_Tamrel_DataFrameView_Reshape(void* self, void* shape, cons
     const size_t columns = size.at(0);
     const std::vector<std::string> columnNames = tw::strings_in(names, columns);
     const std::vector<DataType> columnTypes = tw::factory::column_types(types, columns);
-    tw::shared_self<DataFrameView>(self).reshape(size, columnNames.data(), columnTypes.data());
+    tw::self<DataFrameView>(self).reshape(size, columnNames.data(), columnTypes.data());
   });
 }
 

@@ -43,7 +43,8 @@ TW_EXPORT void* CSharp_Tamrel_new_HTTPHeaders_Entry() noexcept {
 }
 
 // The entry's fields are data members: a setter checks and copies its text first (a null text
-// reports "null string"), then assigns it when the entry handle is there; a getter reads the
+// reports "null string", also for a null entry), then assigns it when the entry handle is there,
+// so a copy that fails leaves the field as it was; a getter reads the
 // field of a live entry. The guard only keeps a failed copy from unwinding into the caller.
 #define TW_ENTRY_FIELD(FIELD)                                                                           \
   TW_EXPORT void CSharp_Tamrel_HTTPHeaders_Entry_##FIELD##_set(void* self, const char* text) noexcept { \

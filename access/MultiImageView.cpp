@@ -25,44 +25,43 @@ TW_EXPORT void* CSharp_Tamrel_MultiImageView_SWIGSmartPtrUpcast(void* self) noex
 }
 
 TW_EXPORT void* CSharp_Tamrel_MultiImageView_GetCapabilities(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<MultiImageView>(self).capabilities()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<MultiImageView>(self).capabilities()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_Support(void* self, void* flags) noexcept {
-  return capability::support<MultiImageView, tamrel::MultiImageCapabilitySet>(self, flags,
-                                                                              "tamrel::MultiImageCapabilitySet");
+  return capability::support<MultiImageView, tamrel::MultiImageCapabilitySet>(self, flags);
 }
 
 TW_EXPORT void* CSharp_Tamrel_MultiImageView_ToString(void* self) noexcept {
-  return tw::shared_to_string_out<MultiImageView>(self);
+  return tw::to_string_out<MultiImageView>(self);
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_GetFrameCount(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<MultiImageView>(self).frameCount()); });
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<MultiImageView>(self).frameCount()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MultiImageView_Frame(void* self, uint32_t index) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<MultiImageView>(self).frame(index)); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::self<MultiImageView>(self).frame(index)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_MultiImageView_AddFrame(void* self, void* frame) noexcept {
-  tw::call<tw::Standard>([&] { tw::shared_self<MultiImageView>(self).addFrame(tw::nullable<ImageView>(frame)); });
+  tw::call<tw::Standard>([&] { tw::self<MultiImageView>(self).addFrame(tw::nullable<ImageView>(frame)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_MultiImageView_SetFrame(void* self, uint32_t index, void* frame) noexcept {
-  tw::call<tw::Standard>([&] { tw::shared_self<MultiImageView>(self).setFrame(index, tw::nullable<ImageView>(frame)); });
+  tw::call<tw::Standard>([&] { tw::self<MultiImageView>(self).setFrame(index, tw::nullable<ImageView>(frame)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_MultiImageView_RemoveFrame(void* self, uint32_t index) noexcept {
-  tw::call<tw::Standard>([&] { tw::shared_self<MultiImageView>(self).removeFrame(index); });
+  tw::call<tw::Standard>([&] { tw::self<MultiImageView>(self).removeFrame(index); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MultiImageView_GetMetadata(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<MultiImageView>(self).metadata()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::self<MultiImageView>(self).metadata()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_MultiImageView_SetMetadata(void* self, void* metadata) noexcept {
-  tw::call<tw::Standard>([&] { tw::shared_self<MultiImageView>(self).setMetadata(tw::nullable<MetadataNode>(metadata)); });
+  tw::call<tw::Standard>([&] { tw::self<MultiImageView>(self).setMetadata(tw::nullable<MetadataNode>(metadata)); });
 }
 
 // ---- MultiImageViewProvider --------------------------------------------------------------------

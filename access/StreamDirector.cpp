@@ -75,7 +75,7 @@ const std::string& SwigDirector_StreamAccess::resourceId() const {
 tamrel::StreamAccessCapabilitySet SwigDirector_StreamAccess::capabilities() const {
   if (!swig_callbackcapabilities) Swig::DirectorPureVirtualException::raise("tamrel::StreamAccess::capabilities");
   void* set = swig_callbackcapabilities();
-  if (!tw::present_or_report(set, tw::Form::NullReturn, "tamrel::StreamAccessCapabilitySet")) return {};
+  if (!tw::present_or_report<tw::Form::NullReturn, tw::Wrapped<tamrel::StreamAccessCapabilitySet>>(set)) return {};
   return tamrel::StreamAccessCapabilitySet(tw::self<tamrel::StreamAccessCapabilitySet>(set).value());
 }
 
@@ -128,6 +128,10 @@ size_t SwigDirector_StreamAccess::tell() {
   return swig_callbacktell ? swig_callbacktell() : StreamAccess::tell();
 }
 
+// The director's seek hands the origin on as the flat 32-bit value, and the library's body of
+// seek takes the flat value back: both casts rely on the library's width of the enumeration.
+static_assert(sizeof(tamrel::SeekOrigin) == 4, "tamrel::SeekOrigin crosses as 32 bits");
+
 void SwigDirector_StreamAccess::seek(int64_t offset, tamrel::SeekOrigin origin) {
   if (swig_callbackseek)
     swig_callbackseek(offset, static_cast<int32_t>(origin));
@@ -164,34 +168,34 @@ TW_EXPORT void CSharp_Tamrel_StreamAccess_director_connect(
 // The library's own bodies, without virtual dispatch: a director's callbacks are not called.
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetGoodSwigExplicitStreamAccess(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::shared_self<StreamAccess>(self).StreamAccess::good()); });
+  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::self<StreamAccess>(self).StreamAccess::good()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_ReadSwigExplicitStreamAccess(void* self, uint32_t size, void* buffer) noexcept {
   return tw::call<tw::FixedText>(
-      [&] { return tw::size_out(tw::shared_self<StreamAccess>(self).StreamAccess::read(size, buffer)); });
+      [&] { return tw::size_out(tw::self<StreamAccess>(self).StreamAccess::read(size, buffer)); });
 }
 
 TW_EXPORT uint8_t CSharp_Tamrel_StreamAccess_PeekSwigExplicitStreamAccess(void* self) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::shared_self<StreamAccess>(self).StreamAccess::peek(); });
+  return tw::call<tw::FixedText>([&] { return tw::self<StreamAccess>(self).StreamAccess::peek(); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_WriteSwigExplicitStreamAccess(void* self, uint32_t size,
                                                                             const void* buffer) noexcept {
   return tw::call<tw::FixedText>(
-      [&] { return tw::size_out(tw::shared_self<StreamAccess>(self).StreamAccess::write(size, buffer)); });
+      [&] { return tw::size_out(tw::self<StreamAccess>(self).StreamAccess::write(size, buffer)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_StreamAccess_FlushSwigExplicitStreamAccess(void* self) noexcept {
-  tw::call<tw::Standard>([&] { tw::shared_self<StreamAccess>(self).StreamAccess::flush(); });
+  tw::call<tw::Standard>([&] { tw::self<StreamAccess>(self).StreamAccess::flush(); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_TellSwigExplicitStreamAccess(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<StreamAccess>(self).StreamAccess::tell()); });
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<StreamAccess>(self).StreamAccess::tell()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_StreamAccess_SeekSwigExplicitStreamAccess(void* self, int64_t offset, int32_t origin) noexcept {
   tw::call<tw::FixedText>([&] {
-    tw::shared_self<StreamAccess>(self).StreamAccess::seek(offset, static_cast<tamrel::SeekOrigin>(origin));
+    tw::self<StreamAccess>(self).StreamAccess::seek(offset, static_cast<tamrel::SeekOrigin>(origin));
   });
 }

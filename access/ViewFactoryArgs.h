@@ -44,7 +44,8 @@ inline void* made(P&&... parts) noexcept {
 }
 
 // The allocating forms of the image factories of both bindings: the shape, then the data type
-// (copied), checked in this order; make gets both and passes on whatever else the form takes.
+// (copied), checked in the caller's argument order, so a null shape is the one reported when both
+// are null; make gets both and passes on whatever else the form takes.
 template <Catch K, class Make>
 inline void* allocated(void* shape, void* type, Make make) noexcept {
   return made<K>(cref<tamrel::VectorXu64>(shape), copy<tamrel::DataType>(type), make);

@@ -1,5 +1,6 @@
-// The CUDA image factory and provider: each export converts its arguments in order, calls one
-// static member and returns the image as a new shared handle (null when the library gives none).
+// The CUDA image factory and provider: each export converts its arguments in the caller's order
+// (the first null one is the one reported), calls one static member and returns the image as a
+// new shared handle (null when the library gives none).
 #include <tamrel/DataType.h>
 #include <tamrel/ImageProperties.h>
 #include <tamrel/ImageView.h>

@@ -14,10 +14,11 @@ static_assert(sizeof(tamrel::MemoryLayout) == 4, "tamrel::MemoryLayout crosses a
 
 namespace {
 
-// The arguments, checked in the order an export names them.
+// The flat memory layout as the library's enumeration.
 MemoryLayout memory(int32_t layout) { return static_cast<MemoryLayout>(layout); }
 
-// A constructor export: the arguments are taken first, in order, then the indexer is made.
+// A constructor export: the guard checks and converts every argument in the caller's order (the
+// first null one is the one reported) before the indexer is made, so a refused call makes nothing.
 template <class... A>
 void* make(const A&... args) {
   return tw::value_out(Indexer(args...));

@@ -22,6 +22,8 @@ inline void* node_handle(std::shared_ptr<const MetadataNode> node) {
   return tw::shared_out(std::const_pointer_cast<MetadataNode>(std::move(node)));
 }
 
+// The options' message spells the class without its namespace.
+TW_TEXT(PrettyPrintOptionsText, "PrettyPrintOptions")
 
 }  // namespace
 
@@ -42,60 +44,60 @@ TW_EXPORT void* CSharp_Tamrel_new_MetadataNode__SWIG_1(void* other) noexcept {
 TW_EXPORT void CSharp_Tamrel_delete_MetadataNode(void* self) noexcept { tw::destroy_shared<MetadataNode>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_GetKey(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<MetadataNode>(self).key()); });
+  return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<MetadataNode>(self).key()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_GetValue(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<MetadataNode>(self).value()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::self<MetadataNode>(self).value()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MetadataNode_GetChildCount(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<MetadataNode>(self).childCount()); });
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<MetadataNode>(self).childCount()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MetadataNode_HasChild(void* self, const char* name) noexcept {
   return tw::call<tw::Standard>(tw::string_in(name),
-                                [&](const std::string& name) { return tw::bool_out(tw::shared_self<MetadataNode>(self).hasChild(name)); });
+                                [&](const std::string& name) { return tw::bool_out(tw::self<MetadataNode>(self).hasChild(name)); });
 }
 
 // Any library error of the look-up is reported with the fixed text.
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_Child__SWIG_0(void* self, const char* name) noexcept {
   return tw::call<tw::FixedText>(tw::string_in(name),
-                                 [&](const std::string& name) { return node_handle(tw::shared_self<MetadataNode>(self).child(name)); });
+                                 [&](const std::string& name) { return node_handle(tw::self<MetadataNode>(self).child(name)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_MetadataNode_AddChild(void* self, void* child) noexcept {
-  tw::call<tw::Standard>([&] { tw::shared_self<MetadataNode>(self).addChild(tw::nullable<MetadataNode>(child)); });
+  tw::call<tw::Standard>([&] { tw::self<MetadataNode>(self).addChild(tw::nullable<MetadataNode>(child)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_MetadataNode_RemoveChild(void* self, const char* name) noexcept {
-  tw::call<tw::Standard>(tw::string_in(name), [&](const std::string& name) { tw::shared_self<MetadataNode>(self).removeChild(name); });
+  tw::call<tw::Standard>(tw::string_in(name), [&](const std::string& name) { tw::self<MetadataNode>(self).removeChild(name); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_Begin__SWIG_0(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<MetadataNode>(self).begin()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<MetadataNode>(self).begin()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_End__SWIG_0(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<MetadataNode>(self).end()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<MetadataNode>(self).end()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_ToString(void* self) noexcept {
-  return tw::shared_to_string_out<MetadataNode>(self);
+  return tw::to_string_out<MetadataNode>(self);
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_PrettyPrint(void* self, void* options) noexcept {
   return tw::call<tw::Standard>(
-      tw::cref<tamrel::PrettyPrintOptions>(options, "PrettyPrintOptions"),
-      [&](const auto& options) { return tw::string_out(tw::shared_self<MetadataNode>(self).prettyPrint(options)); });
+      tw::cref<tamrel::PrettyPrintOptions, PrettyPrintOptionsText>(options),
+      [&](const auto& options) { return tw::string_out(tw::self<MetadataNode>(self).prettyPrint(options)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_Clone(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<MetadataNode>(self).clone()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::self<MetadataNode>(self).clone()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_DeepClone(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<MetadataNode>(self).deepClone()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::self<MetadataNode>(self).deepClone()); });
 }
 
 // ---- iterators --------------------------------------------------------------------------------
@@ -145,7 +147,8 @@ TW_EXPORT void CSharp_Tamrel_delete_ConstMetadataNodeIterator(void* self) noexce
 
 // ---- helper and factory -----------------------------------------------------------------------
 
-// The root is taken before the path is checked, the value after it.
+// The path is the only argument checked; the root is a nullable handle that neither reports nor
+// fails, so it is taken inside the body, where the copy is released on every path.
 TW_EXPORT void* CSharp_Tamrel_MetadataNodeHelper_GetNode(void* root, const char* path) noexcept {
   return tw::call<tw::Standard>(tw::string_in(path), [&](const std::string& keys) {
     std::shared_ptr<const MetadataNode> from = tw::nullable<MetadataNode>(root);

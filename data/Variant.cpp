@@ -28,20 +28,20 @@ void* create(A... args) {
 }  // namespace
 
 TW_EXPORT void* CSharp_Tamrel_VariantDataValue_Clone(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<VariantDataValue>(self).clone()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::self<VariantDataValue>(self).clone()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_VariantDataValue_GetType(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<VariantDataValue>(self).type()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<VariantDataValue>(self).type()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_VariantDataValue_GetCount(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<VariantDataValue>(self).count()); });
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<VariantDataValue>(self).count()); });
 }
 
 // A borrowed pointer into the value.
 TW_EXPORT void* CSharp_Tamrel_VariantDataValue_Raw(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared_self<VariantDataValue>(self).raw(); });
+  return tw::call<tw::Standard>([&] { return tw::self<VariantDataValue>(self).raw(); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_VariantDataValue(void* self) noexcept { tw::destroy_shared<VariantDataValue>(self); }

@@ -83,7 +83,8 @@ TW_EXPORT void* CSharp_Tamrel_new_RegionXu64__SWIG_0(uint32_t dimensionCount) no
   return tw::call<tw::Standard>([&] { return tw::value_out(RegionXu64(dimensionCount)); });
 }
 
-// The implicit copy: the origin, then the size.
+// The implicit copy: the origin, then the size, their order in the class; if the size cannot be
+// copied, the origin's copy is freed again and nothing is left to the caller.
 TW_EXPORT void* CSharp_Tamrel_new_RegionXu64__SWIG_1(void* other) noexcept { return RegionXExports::copy(other); }
 
 TW_EXPORT void* CSharp_Tamrel_new_RegionXu64__SWIG_3(void* origin, void* size) noexcept {
@@ -145,7 +146,8 @@ TW_EXPORT uint32_t CSharp_Tamrel_RegionXu64_InternalEqual(void* left, void* righ
   return RegionXExports::equal(left, right);
 }
 
-// The implicit destructor: the size, then the origin.
+// The implicit destructor: the size, then the origin, the reverse of their construction, as for
+// any object; neither part refers to the other, so nothing reads a freed part.
 TW_EXPORT void CSharp_Tamrel_delete_RegionXu64(void* self) noexcept { tw::destroy<RegionXu64>(self); }
 
 // ---- Region2u64, Region3u64, Region4u64 --------------------------------------------------------

@@ -62,7 +62,8 @@ struct VectorExports {
                                   [&](const V& x, const auto& b) { return tw::bool_out(op(x, b)); });
   }
 
-  // a by value, then b by const reference: op applied to the copy of a.
+  // a by value, then b by const reference, checked in the caller's order so that a null a is the
+  // one reported: op applied to the copy of a, so neither operand changes.
   template <class Op>
   static void* combine(void* a, void* b, Op op) {
     return tw::call<tw::Standard>(tw::copy<V, Text>(a), tw::cref<V, Text>(b), [&](const auto& a, const auto& b) {

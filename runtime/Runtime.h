@@ -21,10 +21,11 @@
 // tw::bool_out, tw::size_out, ...). Exports of catch kind none do not use tw::call; where they
 // check an argument they use tw::present_or_report.
 //
-// A class's type text and handle kind come from its entry in Wrapped.h (tw::cref<VectorXu64>(h));
-// a call site that spells the type otherwise gives a TW_TEXT (tw::cref<V, Text>(h)), whose
-// message is composed at compile time as the table's are, or, where the text is known only at run
-// time, the text itself (tw::cref<V>(h, text)).
+// A class's type text and handle kind come from its entry in Wrapped.h (tw::cref<VectorXu64>(h),
+// and tw::self<ImageView>(h) alike for value and shared classes); a call site that spells the
+// type otherwise gives a TW_TEXT (tw::cref<V, Text>(h)), whose message is composed at compile
+// time as the table's are. The forms taking the text at run time (tw::cref<V>(h, text)) are for
+// a text made at run time; the binding's own call sites all have theirs at compile time.
 #pragma once
 
 #include <array>
@@ -205,7 +206,8 @@ template <Catch K, class Finish, class Tuple, size_t... I>
 inline auto guarded(Finish& finish, Tuple&& parts, std::index_sequence<I...>) noexcept
     -> decltype(run(finish, std::get<sizeof...(I)>(parts), std::get<I>(parts).get()...)) {
   using R = decltype(run(finish, std::get<sizeof...(I)>(parts), std::get<I>(parts).get()...));
-  // In their order; && stops at the first that reports.
+  // In the caller's order; && stops at the first that reports, so the caller gets one report, for
+  // the first null argument, and no later argument is read.
   if (!(std::get<I>(parts).check() && ...)) return zero<R>();
   try {
     return run(finish, std::get<sizeof...(I)>(parts), std::get<I>(parts).get()...);
@@ -293,11 +295,15 @@ constexpr const char* type_text() noexcept {
 }
 
 // A type text known at compile time, for a call site that spells a class otherwise than its
-// entry or for a class without one: tw::cref<V, Text>(handle).
-#define TW_TEXT(NAME, TEXT)                      \
-  struct NAME {                                  \
-    static constexpr const char* text = TEXT;    \
-  };
+// entry or for a class without one: tw::cref<V, Text>(handle). Used at namespace scope; the text
+// is the file's own (an unnamed namespace), so two files may give one name different texts
+// without one file's messages taking the other's.
+#define TW_TEXT(NAME, TEXT)                        \
+  namespace {                                      \
+  struct NAME {                                    \
+    static constexpr const char* text = TEXT;      \
+  };                                               \
+  }
 
 #define TW_WRAPPED(TYPE, KIND, TEXT)                                   \
   template <>                                                          \
@@ -320,15 +326,14 @@ inline bool present_or_report(const void* handle, Form form) noexcept {
 // ---------------------------------------------------------------------------------------------
 // Argument conversions: self handles (never checked).
 
-// The object behind a value handle (never checked).
+// The object behind a self handle (never checked), read as the class's handle kind in Wrapped.h
+// says: the object itself for a value class, the object its holder points to for a shared one.
 template <class T>
 inline T& self(void* handle) noexcept {
-  return *static_cast<T*>(handle);
-}
-// The object a shared handle points to (never checked).
-template <class T>
-inline T& shared_self(void* handle) noexcept {
-  return **static_cast<std::shared_ptr<T>*>(handle);
+  if constexpr (handle_kind<T>() == HandleKind::Shared)
+    return **static_cast<std::shared_ptr<T>*>(handle);
+  else
+    return *static_cast<T*>(handle);
 }
 // The shared pointer held by a shared handle (never checked).
 template <class T>
@@ -346,7 +351,9 @@ namespace arg {
 // TW_TEXT), composed at compile time.
 template <class Text, Form F>
 struct NullMessage {
-  static constexpr const char* prefix = F == Form::Value ? "Attempt to dereference null " : "";
+  static constexpr const char* prefix = F == Form::Value        ? "Attempt to dereference null "
+                                        : F == Form::NullReturn ? "Unexpected null return for type "
+                                                                : "";
   static constexpr const char* suffix = F == Form::ConstRef         ? " const & is null"
                                         : F == Form::Ref            ? " & is null"
                                         : F == Form::SharedConstRef ? " const & reference is null"
@@ -536,14 +543,10 @@ inline void* upcast(void* handle) noexcept {
 // ---------------------------------------------------------------------------------------------
 // The bodies every family has alike.
 
-// The library's toString of the object behind a value or a shared self handle, as a string result.
+// The library's toString of the object behind a self handle (of either kind), as a string result.
 template <class T>
 inline void* to_string_out(void* handle) noexcept {
   return call<Standard>([&] { return string_out(self<T>(handle).toString()); });
-}
-template <class T>
-inline void* shared_to_string_out(void* handle) noexcept {
-  return call<Standard>([&] { return string_out(shared_self<T>(handle).toString()); });
 }
 // The library's == of two objects, taken as the given conversions take them, as a bool result.
 template <class Left, class Right>
@@ -571,7 +574,8 @@ class SwigValueWrapper {
   SwigValueWrapper(const SwigValueWrapper&) = delete;
   SwigValueWrapper& operator=(const SwigValueWrapper&) = delete;
 
-  // Allocates the new object before it frees the one held before.
+  // Allocates the new object before it frees the one held before: a failed allocation leaves the
+  // holder with the object it had.
   SwigValueWrapper& operator=(T&& result) {
     pointer = std::make_unique<T>(std::move(result));
     return *this;

@@ -15,10 +15,11 @@ namespace {
 using Stream = std::shared_ptr<tamrel::StreamAccess>;
 
 // The value by const reference (the caller's object itself), then the stream as a nullable
-// handle; a null value handle is reported before the stream handle is read.
-template <class V>
-void encode(void (*library)(const V&, Stream), void* value, void* stream, const char* type) {
-  tw::call<tw::Standard>(tw::cref<V>(value, type), [&](const V& object) {
+// handle; a null value handle is reported before the stream handle is read, so a refused call
+// leaves the stream's owners as they were.
+template <class Text, class V>
+void encode(void (*library)(const V&, Stream), void* value, void* stream) {
+  tw::call<tw::Standard>(tw::cref<V, Text>(value), [&](const V& object) {
     Stream local = tw::nullable<tamrel::StreamAccess>(stream);
     library(object, local);
   });
@@ -27,7 +28,8 @@ void encode(void (*library)(const V&, Stream), void* value, void* stream, const 
 // Arrays come back through the result holder; the other values are assigned to a local made
 // before the stream handle is read (a move for dynamic-size vectors, a plain copy for the rest)
 // and moved into the new handle, which for a dynamic-size vector takes its elements without
-// copying them. The local stream pointer is released before the allocation.
+// copying them. The local stream pointer is released before the allocation, so the caller's
+// stream has its owners back whether the new handle is made or its allocation fails.
 template <class V>
 struct Held : std::false_type {};
 template <class T>
@@ -57,7 +59,7 @@ void* decode(V (*library)(Stream), void* stream) {
 }
 
 // The view by shared pointer, then the stream; neither is checked here (an empty pointer is the
-// library's to refuse). C is the catch kind, which differs between the two view encoders.
+// library's to refuse), so their order shows nowhere to the caller. C is the catch kind, which differs between the two view encoders.
 template <tw::Catch C, class V>
 void encodeView(void (*library)(std::shared_ptr<V>, Stream), void* view, void* stream) {
   tw::call<C>([&] {
@@ -83,8 +85,9 @@ void* decodeView(std::shared_ptr<V> (*library)(Stream), void* stream) {
 }  // namespace
 
 #define TW_SERIALIZATION(A)                                                                       \
+  TW_TEXT(A##Text, "tamrel::" #A)                                                                 \
   TW_EXPORT void CSharp_Tamrel_Serialization_Encode##A(void* value, void* stream) noexcept {     \
-    encode(&tamrel::Serialization::encode##A, value, stream, "tamrel::" #A);                      \
+    encode<A##Text>(&tamrel::Serialization::encode##A, value, stream);                            \
   }                                                                                               \
   TW_EXPORT void* CSharp_Tamrel_Serialization_Decode##A(void* stream) noexcept {                 \
     return decode(&tamrel::Serialization::decode##A, stream);                                     \

@@ -20,11 +20,11 @@ using tamrel::Writer;
 namespace {
 
 void phase(void* self, void (Writer::*operation)()) {
-  tw::call<tw::Standard>([&] { (tw::shared_self<Writer>(self).*operation)(); });
+  tw::call<tw::Standard>([&] { (tw::self<Writer>(self).*operation)(); });
 }
 
 void* text(void* self, std::string (Writer::*operation)() const) {
-  return tw::call<tw::Standard>([&] { return tw::string_out((tw::shared_self<Writer>(self).*operation)()); });
+  return tw::call<tw::Standard>([&] { return tw::string_out((tw::self<Writer>(self).*operation)()); });
 }
 
 }  // namespace
@@ -43,12 +43,12 @@ TW_EXPORT void* CSharp_Tamrel_Writer_Version(void* self) noexcept { return text(
 
 // toString is the library's non-virtual member, called directly.
 TW_EXPORT void* CSharp_Tamrel_Writer_ToString(void* self) noexcept {
-  return tw::shared_to_string_out<Writer>(self);
+  return tw::to_string_out<Writer>(self);
 }
 
 TW_EXPORT void CSharp_Tamrel_Writer_SetOption(void* self, const char* key, void* value) noexcept {
   tw::call<tw::Standard>(tw::string_in(key), [&](const std::string& name) {
-    tw::shared_self<Writer>(self).setOption(name, tw::nullable<VariantDataValue>(value));
+    tw::self<Writer>(self).setOption(name, tw::nullable<VariantDataValue>(value));
   });
 }
 

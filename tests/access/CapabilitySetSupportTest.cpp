@@ -25,6 +25,15 @@ class Owner {
   bool support(ImageCapabilitySet flags) const { return (capabilities().value() & flags.value()) == flags.value(); }
 };
 
+}  // namespace
+
+// The owner crosses as a shared handle, as every owner of capabilities does.
+namespace tw {
+TW_WRAPPED(Owner, Shared, "Owner")
+}  // namespace tw
+
+namespace {
+
 enum class Raise { Nothing, InvalidArgument, NotImplemented, LibraryError };
 
 class TestOwner : public Owner {
@@ -49,7 +58,7 @@ class TestOwner : public Owner {
 
 // The Support export of the test owner, written as every owner's Support export is.
 uint32_t Owner_Support(void* self, void* flags) {
-  return capability::support<Owner, ImageCapabilitySet>(self, flags, "tamrel::ImageCapabilitySet");
+  return capability::support<Owner, ImageCapabilitySet>(self, flags);
 }
 
 class SupportRule : public Caller {

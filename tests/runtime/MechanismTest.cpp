@@ -213,9 +213,25 @@ TEST_F(Mechanism, NullCheckFormsReportTheirMessage) {
   ExpectNull("Unexpected null return for type tamrel::Thing");
   EXPECT_FALSE(tw::present_or_report<Listed>(nullptr, tw::Form::NullReturn));
   ExpectNull("Unexpected null return for type tamrel::Listed");
+  EXPECT_FALSE((tw::present_or_report<tw::Form::NullReturn, tw::Wrapped<Listed>>(nullptr)));
+  ExpectNull("Unexpected null return for type tamrel::Listed");
   EXPECT_EQ(tw::call<tw::Standard>(tw::string_in(nullptr), [](const std::string& text) { return text.size() + 1; }),
             0u);
   ExpectNull("null string");
+}
+
+}  // namespace
+
+// FileText names another text in TextsTest.cpp, both at global scope as the families' stamps
+// give theirs: each file's messages are composed from its own.
+TW_TEXT(FileText, "tamrel::MechanismText")
+
+namespace {
+
+TEST_F(Mechanism, CompileTimeTextsAreEachFilesOwn) {
+  EXPECT_STREQ((tw::arg::NullMessage<FileText, tw::Form::Ref>::text.data()), "tamrel::MechanismText & is null");
+  EXPECT_EQ(given(tw::ref<Thing, FileText>(nullptr)), nullptr);
+  ExpectNull("tamrel::MechanismText & is null");
 }
 
 // A type text longer than the message buffer is cut, never written past it.
@@ -280,7 +296,7 @@ TEST_F(Mechanism, SharedResultsAndUpcasts) {
   std::weak_ptr<Derived> watch = tw::holder<Derived>(derived);
   EXPECT_EQ((tw::upcast<Base, Derived>(nullptr)), nullptr);
   void* base = tw::upcast<Base, Derived>(derived);
-  EXPECT_EQ(&tw::shared_self<Base>(base), &tw::shared_self<Derived>(derived));
+  EXPECT_EQ(tw::holder<Base>(base).get(), tw::holder<Derived>(derived).get());
   tw::destroy_shared<Derived>(derived);
   EXPECT_FALSE(watch.expired()) << "the upcast keeps the object alive";
   tw::destroy_shared<Base>(base);

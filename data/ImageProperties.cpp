@@ -1,4 +1,5 @@
-// Spatial directions, spatial calibration and image information: value handles.
+// The image properties and their parts: spatial directions, spatial calibration and image
+// information cross as value handles, the properties that combine them as shared handles.
 #include <tamrel/ImageProperties.h>
 
 #include "TamrelNetWrapper.h"
@@ -7,11 +8,13 @@
 using tamrel::DataType;
 using tamrel::ImageInfoProperty;
 using tamrel::ImageInterpretation;
+using tamrel::ImageProperties;
 using tamrel::ImageType;
 using tamrel::SpatialCalibrationProperty;
 using tamrel::SpatialDirections;
 using tamrel::Vector2d;
 using tamrel::Vector3d;
+using tamrel::VectorXu64;
 
 // The casts from the flat values rely on the library's width of each enumeration they cast.
 static_assert(sizeof(tamrel::ImageInterpretation) == 4, "tamrel::ImageInterpretation crosses as 32 bits");
@@ -240,4 +243,92 @@ TW_EXPORT void* CSharp_Tamrel_ImageInfoProperty_ToString(void* self) noexcept {
 
 TW_EXPORT uint32_t CSharp_Tamrel_ImageInfoProperty_InternalEqual(void* left, void* right) noexcept {
   return tw::equal_out(tw::ref<ImageInfoProperty>(left), tw::cref<ImageInfoProperty>(right));
+}
+
+// ---- tamrel::ImageProperties ---------------------------------------------------------------
+
+TW_EXPORT void* CSharp_Tamrel_new_ImageProperties__SWIG_0(void* calibration, void* imageInfo) noexcept {
+  return tw::call<tw::Standard>(tw::cref<SpatialCalibrationProperty>(calibration),
+                                tw::cref<ImageInfoProperty>(imageInfo),
+                                [&](const SpatialCalibrationProperty& c, const ImageInfoProperty& i) {
+                                  return tw::new_shared_out<ImageProperties>(c, i);
+                                });
+}
+
+// A new, independent object copied from the argument's.
+TW_EXPORT void* CSharp_Tamrel_new_ImageProperties__SWIG_1(void* other) noexcept {
+  return tw::call<tw::Standard>(tw::cref<ImageProperties>(other),
+                                [&](const auto& other) { return tw::new_shared_out<ImageProperties>(other); });
+}
+
+TW_EXPORT void CSharp_Tamrel_delete_ImageProperties(void* self) noexcept { tw::destroy_shared<ImageProperties>(self); }
+
+TW_EXPORT void* CSharp_Tamrel_ImageProperties_ToString(void* self) noexcept {
+  return tw::to_string_out<ImageProperties>(self);
+}
+
+// Borrowed pointers to the members inside the object: valid while it lives, never freed.
+TW_EXPORT void* CSharp_Tamrel_ImageProperties_GetCalibration(void* self) noexcept {
+  return tw::call<tw::Standard>([&] { return tw::borrowed_out(tw::self<ImageProperties>(self).calibration()); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageProperties_GetImageInfo(void* self) noexcept {
+  return tw::call<tw::Standard>([&] { return tw::borrowed_out(tw::self<ImageProperties>(self).imageInfo()); });
+}
+
+// The setters assign in place, so that borrowed pointers taken earlier show the new value.
+TW_EXPORT void CSharp_Tamrel_ImageProperties_SetCalibration(void* self, void* calibration) noexcept {
+  tw::call<tw::Standard>(tw::cref<SpatialCalibrationProperty>(calibration), [&](const SpatialCalibrationProperty& c) {
+    tw::self<ImageProperties>(self).calibration() = c;
+  });
+}
+
+TW_EXPORT void CSharp_Tamrel_ImageProperties_SetImageInfo(void* self, void* imageInfo) noexcept {
+  tw::call<tw::Standard>(tw::cref<ImageInfoProperty>(imageInfo),
+                         [&](const ImageInfoProperty& i) { tw::self<ImageProperties>(self).imageInfo() = i; });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_ImageProperties_IsCompatibleWith(void* self, void* shape, void* type) noexcept {
+  return tw::call<tw::Standard>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
+                                [&](const VectorXu64& s, const DataType& t) {
+                                  return tw::bool_out(tw::self<ImageProperties>(self).isCompatibleWith(s, t));
+                                });
+}
+
+TW_EXPORT uint32_t CSharp_Tamrel_ImageProperties_InternalEqual(void* left, void* right) noexcept {
+  return tw::equal_out(tw::ref<ImageProperties>(left), tw::cref<ImageProperties>(right));
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageProperties_FromDataType(void* type) noexcept {
+  return tw::call<tw::Standard>(tw::copy<DataType>(type),
+                                [&](const auto& type) { return tw::shared_out(ImageProperties::fromDataType(type)); });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageProperties_FromProperties__SWIG_0(void* calibration, void* imageInfo) noexcept {
+  return tw::call<tw::Standard>(tw::cref<SpatialCalibrationProperty>(calibration),
+                                tw::cref<ImageInfoProperty>(imageInfo),
+                                [&](const SpatialCalibrationProperty& c, const ImageInfoProperty& i) {
+                                  return tw::shared_out(ImageProperties::fromProperties(c, i));
+                                });
+}
+
+// The part is the only argument checked; the base is a nullable handle that neither reports nor
+// fails, so it is taken inside the body, where the copy is released on every path.
+TW_EXPORT void* CSharp_Tamrel_ImageProperties_FromProperties__SWIG_1(void* base, void* calibration) noexcept {
+  return tw::call<tw::Standard>(tw::cref<SpatialCalibrationProperty>(calibration),
+                                [&](const SpatialCalibrationProperty& c) {
+                                  std::shared_ptr<const ImageProperties> b = tw::nullable<ImageProperties>(base);
+                                  return tw::shared_out(ImageProperties::fromProperties(b, c));
+                                });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageProperties_FromProperties__SWIG_2(void* base, void* imageInfo) noexcept {
+  return tw::call<tw::Standard>(tw::cref<ImageInfoProperty>(imageInfo), [&](const ImageInfoProperty& i) {
+    std::shared_ptr<const ImageProperties> b = tw::nullable<ImageProperties>(base);
+    return tw::shared_out(ImageProperties::fromProperties(b, i));
+  });
+}
+
+TW_EXPORT void* CSharp_Tamrel_ImageProperties_Clone(void* self) noexcept {
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::self<ImageProperties>(self).clone()); });
 }

@@ -1,5 +1,6 @@
-// The image factory: each export converts its arguments in order, calls one static member of
-// tamrel::ImageViewFactory and returns the image made as a new shared handle, or null.
+// The image factory: each export converts its arguments in the caller's order (the first null
+// one is the one reported), calls one static member of tamrel::ImageViewFactory and returns the
+// image made as a new shared handle, or null.
 #include <memory>
 #include <string>
 
@@ -35,6 +36,26 @@ using F = ImageViewFactory;
 static_assert(sizeof(tamrel::MemoryLayout) == 4, "tamrel::MemoryLayout crosses as 32 bits");
 static_assert(sizeof(tamrel::ImageInterpretation) == 4, "tamrel::ImageInterpretation crosses as 32 bits");
 static_assert(sizeof(tamrel::ImageDimension) == 4, "tamrel::ImageDimension crosses as 32 bits");
+
+namespace {
+
+// The wrapped sources' data type and the tensor's axes: their messages spell the parameters' types.
+TW_TEXT(DataTypeConstText, "tamrel::DataType const")
+TW_TEXT(AxesInterpretationText, "tamrel::AxesInterpretation")
+
+// The forms wrapping a random access: the shape, then the data type (copied), checked in the
+// caller's order so that a null shape is the one reported; make gets the access (null for a null
+// handle), the shape and the type.
+template <class Make>
+void* over_access(void* access, void* shape, void* type, Make make) noexcept {
+  return made<tw::FixedText>(tw::cref<VectorXu64>(shape), tw::copy<DataType, DataTypeConstText>(type),
+                             [&](const VectorXu64& s, const DataType& t) {
+                               std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
+                               return make(std::move(a), s, t);
+                             });
+}
+
+}  // namespace
 
 TW_EXPORT void CSharp_Tamrel_delete_ImageViewFactory(void* self) noexcept { tw::destroy<ImageViewFactory>(self); }
 
@@ -109,38 +130,29 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromBuffer__SWIG_1(void* shape, v
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_0(void* access, int32_t layout, void* shape,
                                                                         void* type, void* properties,
                                                                         void* metadata) noexcept {
-  return made<tw::FixedText>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type, "tamrel::DataType const"),
-                             [&](const VectorXu64& s, const DataType& t) {
-                               std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
-                               return F::fromRandomAccess(std::move(a), static_cast<MemoryLayout>(layout), s, t,
-                                                          props(properties), const_meta(metadata));
-                             });
+  return over_access(access, shape, type, [&](std::shared_ptr<RandomAccess> a, const VectorXu64& s, const DataType& t) {
+    return F::fromRandomAccess(std::move(a), static_cast<MemoryLayout>(layout), s, t, props(properties), const_meta(metadata));
+  });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_1(void* access, int32_t layout, void* shape,
                                                                         void* type) noexcept {
-  return made<tw::FixedText>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type, "tamrel::DataType const"),
-                             [&](const VectorXu64& s, const DataType& t) {
-                               std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
-                               return F::fromRandomAccess(std::move(a), static_cast<MemoryLayout>(layout), s, t);
-                             });
+  return over_access(access, shape, type, [&](std::shared_ptr<RandomAccess> a, const VectorXu64& s, const DataType& t) {
+    return F::fromRandomAccess(std::move(a), static_cast<MemoryLayout>(layout), s, t);
+  });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_2(void* access, void* shape, void* type,
                                                                         void* properties, void* metadata) noexcept {
-  return made<tw::FixedText>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type, "tamrel::DataType const"),
-                             [&](const VectorXu64& s, const DataType& t) {
-                               std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
-                               return F::fromRandomAccess(std::move(a), s, t, props(properties), const_meta(metadata));
-                             });
+  return over_access(access, shape, type, [&](std::shared_ptr<RandomAccess> a, const VectorXu64& s, const DataType& t) {
+    return F::fromRandomAccess(std::move(a), s, t, props(properties), const_meta(metadata));
+  });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_3(void* access, void* shape, void* type) noexcept {
-  return made<tw::FixedText>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type, "tamrel::DataType const"),
-                             [&](const VectorXu64& s, const DataType& t) {
-                               std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
-                               return F::fromRandomAccess(std::move(a), s, t);
-                             });
+  return over_access(access, shape, type, [&](std::shared_ptr<RandomAccess> a, const VectorXu64& s, const DataType& t) {
+    return F::fromRandomAccess(std::move(a), s, t);
+  });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromImageView(void* image, void* properties, void* metadata) noexcept {
@@ -151,7 +163,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromImageView(void* image, void* 
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromTensor__SWIG_0(void* tensor, void* axes) noexcept {
-  return made<tw::PerTypeFixedText>(tw::copy<ImageType>(axes, "tamrel::AxesInterpretation"), [&](const ImageType& a) {
+  return made<tw::PerTypeFixedText>(tw::copy<ImageType, AxesInterpretationText>(axes), [&](const ImageType& a) {
     std::shared_ptr<TensorView> t = tw::nullable<TensorView>(tensor);
     return F::fromTensor(std::move(t), a);
   });
