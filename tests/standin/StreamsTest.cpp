@@ -17,6 +17,7 @@ namespace {
 using access_test::held;
 using access_test::hold;
 using caller::Error;
+using tamrel::DataStorage;
 using tamrel::RandomAccess;
 using tamrel::StreamAccess;
 
