@@ -6,7 +6,6 @@
 #include <chrono>
 #include <string>
 
-#include <tamrel/Export.h>
 
 namespace tamrel {
 namespace internal {
@@ -23,8 +22,8 @@ struct HttpSettings {
   std::string trustedCertificates;
 };
 
-TAMREL_API HttpSettings httpSettings();
-TAMREL_API void setHttpSettings(const HttpSettings& settings);
+HttpSettings httpSettings();
+void setHttpSettings(const HttpSettings& settings);
 
 }  // namespace internal
 }  // namespace tamrel
