@@ -7,6 +7,7 @@
 #include <tamrel/Access.h>
 
 #include "access/CapabilitySet.h"
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::DataAccess;
@@ -16,34 +17,36 @@ using tamrel::RandomAccessProvider;
 using tamrel::StreamAccess;
 using tamrel::StreamAccessProvider;
 
+// The casts from the flat values rely on the library's width of each enumeration they cast.
+static_assert(sizeof(tamrel::SeekOrigin) == 4, "tamrel::SeekOrigin crosses as 32 bits");
+
 namespace {
 
 // The two opening operations of a storage: the result crosses as a holder also when empty.
 template <class Access>
 void* open(void* self, const char* name, int32_t value,
            std::shared_ptr<Access> (DataStorage::*operation)(const std::string&, int32_t)) {
-  return tw::call<tw::Standard>([&] {
-    const std::string text = tw::str(name);
+  return tw::call<tw::Standard>(tw::string_in(name), [&](const std::string& text) {
     tw::SwigValueWrapper<std::shared_ptr<Access>> result;
     result = (tw::shared_self<DataStorage>(self).*operation)(text, value);
-    return tw::shared_always(std::move(*result));
+    return result.handle();
   });
 }
 
 // What streams and random accesses share.
 template <class Access>
 void* capabilities(void* self) {
-  return tw::call<tw::Standard>([&] { return tw::value(tw::shared_self<Access>(self).capabilities()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<Access>(self).capabilities()); });
 }
 template <class Access>
 void* to_string(void* self) {
-  return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<Access>(self).toString()); });
+  return tw::shared_to_string_out<Access>(self);
 }
 
 // The providers' casts. The library cannot throw here; the guard is for the holder's allocation.
 template <class Cast>
 void* to_kind(void* access, Cast cast) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(cast(tw::nullable<DataAccess>(access))); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(cast(tw::nullable<DataAccess>(access))); });
 }
 
 }  // namespace
@@ -51,7 +54,7 @@ void* to_kind(void* access, Cast cast) noexcept {
 // ---- DataStorage ------------------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_DataStorage_GetSource(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<DataStorage>(self).source()); });
+  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<DataStorage>(self).source()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataStorage_OpenStreamAccess(void* self, const char* name, int32_t value) noexcept {
@@ -67,11 +70,11 @@ TW_EXPORT void CSharp_Tamrel_delete_DataStorage(void* self) noexcept { tw::destr
 // ---- DataAccess -------------------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_DataAccess_GetResourceId(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<DataAccess>(self).resourceId()); });
+  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<DataAccess>(self).resourceId()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataAccess_GetStorage(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(tw::shared_self<DataAccess>(self).storage()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<DataAccess>(self).storage()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_DataAccess(void* self) noexcept { tw::destroy_shared<DataAccess>(self); }
@@ -86,15 +89,15 @@ TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_Support(void* self, void* flags) n
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetGood(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::flag(tw::shared_self<StreamAccess>(self).good()); });
+  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::shared_self<StreamAccess>(self).good()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetEof(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::flag(tw::shared_self<StreamAccess>(self).eof()); });
+  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::shared_self<StreamAccess>(self).eof()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetFail(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::flag(tw::shared_self<StreamAccess>(self).fail()); });
+  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::shared_self<StreamAccess>(self).fail()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_StreamAccess_ToString(void* self) noexcept { return to_string<StreamAccess>(self); }
@@ -153,14 +156,14 @@ TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_GetSize(void* self) noexcept {
 
 TW_EXPORT void* CSharp_Tamrel_RandomAccess_ToString(void* self) noexcept { return to_string<RandomAccess>(self); }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Read(void* self, uint32_t first, uint32_t second, void* buffer) noexcept {
+TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Read(void* self, uint32_t position, uint32_t size, void* buffer) noexcept {
   return tw::call<tw::Standard>(
-      [&] { return tw::size_out(tw::shared_self<RandomAccess>(self).read(first, second, buffer)); });
+      [&] { return tw::size_out(tw::shared_self<RandomAccess>(self).read(position, size, buffer)); });
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Write(void* self, uint32_t first, uint32_t second, const void* buffer) noexcept {
+TW_EXPORT uint32_t CSharp_Tamrel_RandomAccess_Write(void* self, uint32_t position, uint32_t size, const void* buffer) noexcept {
   return tw::call<tw::Standard>(
-      [&] { return tw::size_out(tw::shared_self<RandomAccess>(self).write(first, second, buffer)); });
+      [&] { return tw::size_out(tw::shared_self<RandomAccess>(self).write(position, size, buffer)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_RandomAccess_Resize(void* self, uint32_t size) noexcept {
@@ -176,13 +179,13 @@ TW_EXPORT void CSharp_Tamrel_delete_RandomAccess(void* self) noexcept { tw::dest
 // ---- providers --------------------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_new_StreamAccessProvider() noexcept {
-  return tw::call<tw::Standard>([] { return tw::value(StreamAccessProvider()); });
+  return tw::call<tw::Standard>([] { return tw::value_out(StreamAccessProvider()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_StreamAccessProvider(void* self) noexcept { tw::destroy<StreamAccessProvider>(self); }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccessProvider_IsStreamAccess(void* access) noexcept {
-  return tw::flag(StreamAccessProvider::isStreamAccess(tw::nullable<DataAccess>(access)));
+  return tw::bool_out(StreamAccessProvider::isStreamAccess(tw::nullable<DataAccess>(access)));
 }
 
 TW_EXPORT void* CSharp_Tamrel_StreamAccessProvider_ToStream(void* access) noexcept {
@@ -190,13 +193,13 @@ TW_EXPORT void* CSharp_Tamrel_StreamAccessProvider_ToStream(void* access) noexce
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_RandomAccessProvider() noexcept {
-  return tw::call<tw::Standard>([] { return tw::value(RandomAccessProvider()); });
+  return tw::call<tw::Standard>([] { return tw::value_out(RandomAccessProvider()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_RandomAccessProvider(void* self) noexcept { tw::destroy<RandomAccessProvider>(self); }
 
 TW_EXPORT uint32_t CSharp_Tamrel_RandomAccessProvider_IsRandomAccess(void* access) noexcept {
-  return tw::flag(RandomAccessProvider::isRandomAccess(tw::nullable<DataAccess>(access)));
+  return tw::bool_out(RandomAccessProvider::isRandomAccess(tw::nullable<DataAccess>(access)));
 }
 
 TW_EXPORT void* CSharp_Tamrel_RandomAccessProvider_ToRandom(void* access) noexcept {

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::HTTPHeaders;
 using tamrel::RandomAccess;
@@ -16,17 +17,13 @@ using tamrel::Uri;
 
 namespace {
 
-inline const Uri& uri_of(void* uri) { return tw::cref<Uri>(uri, "tamrel::Uri"); }
-inline const HTTPHeaders& headers_of(void* headers) { return tw::cref<HTTPHeaders>(headers, "tamrel::HTTPHeaders"); }
-
 // The two HTTP openings: the uri, the text (the method) and the headers, checked in this order.
 template <class Open>
 inline void* open_http(Open open, void* uri, const char* text, void* headers) noexcept {
-  return tw::call<tw::FixedText>([&] {
-    const Uri& target = uri_of(uri);
-    const std::string method = tw::str(text);
-    return tw::shared(open(target, method, headers_of(headers)));
-  });
+  return tw::call<tw::FixedText>(tw::cref<Uri>(uri), tw::string_in(text), tw::cref<HTTPHeaders>(headers),
+                                 [&](const Uri& target, const std::string& method, const auto& headers) {
+                                   return tw::shared_out(open(target, method, headers));
+                                 });
 }
 
 }  // namespace
@@ -34,31 +31,34 @@ inline void* open_http(Open open, void* uri, const char* text, void* headers) no
 // ---- streams -----------------------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_Allocate__SWIG_0(uint32_t size) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(StreamAccessFactory::allocate(size)); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(StreamAccessFactory::allocate(size)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_Allocate__SWIG_1() noexcept {
-  return tw::call<tw::Standard>([] { return tw::shared(StreamAccessFactory::allocate(0)); });
+  return tw::call<tw::Standard>([] { return tw::shared_out(StreamAccessFactory::allocate(0)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_CopyInMemory(void* stream) noexcept {
   return tw::call<tw::FixedText>(
-      [&] { return tw::shared(StreamAccessFactory::copyInMemory(tw::nullable<StreamAccess>(stream))); });
+      [&] { return tw::shared_out(StreamAccessFactory::copyInMemory(tw::nullable<StreamAccess>(stream))); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_OpenURIWrite(void* uri) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::shared(StreamAccessFactory::openURIWrite(uri_of(uri))); });
+  return tw::call<tw::FixedText>(
+      tw::cref<Uri>(uri), [&](const auto& uri) { return tw::shared_out(StreamAccessFactory::openURIWrite(uri)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_FromRandomAccess(void* access) noexcept {
   return tw::call<tw::FixedText>(
-      [&] { return tw::shared(StreamAccessFactory::fromRandomAccess(tw::nullable<RandomAccess>(access))); });
+      [&] { return tw::shared_out(StreamAccessFactory::fromRandomAccess(tw::nullable<RandomAccess>(access))); });
 }
 
 // The three file openings differ only in the library member.
-#define TW_OPEN_FILE(EXPORT, MEMBER)                                                                  \
-  TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_##EXPORT(const char* path) noexcept {             \
-    return tw::call<tw::FixedText>([&] { return tw::shared(StreamAccessFactory::MEMBER(tw::str(path))); }); \
+#define TW_OPEN_FILE(EXPORT, MEMBER)                                                      \
+  TW_EXPORT void* CSharp_Tamrel_StreamAccessFactory_##EXPORT(const char* path) noexcept { \
+    return tw::call<tw::FixedText>(tw::string_in(path), [&](const std::string& path) {    \
+      return tw::shared_out(StreamAccessFactory::MEMBER(path));                           \
+    });                                                                                   \
   }
 TW_OPEN_FILE(OpenFileRead, openFileRead)
 TW_OPEN_FILE(OpenFileWrite, openFileWrite)
@@ -74,40 +74,42 @@ TW_EXPORT void CSharp_Tamrel_delete_StreamAccessFactory(void* self) noexcept { t
 // ---- random accesses ---------------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_Allocate(uint32_t size) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::shared(RandomAccessFactory::allocate(size)); });
+  return tw::call<tw::FixedText>([&] { return tw::shared_out(RandomAccessFactory::allocate(size)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_CopyInMemory(void* access) noexcept {
   return tw::call<tw::FixedText>(
-      [&] { return tw::shared(RandomAccessFactory::copyInMemory(tw::nullable<RandomAccess>(access))); });
+      [&] { return tw::shared_out(RandomAccessFactory::copyInMemory(tw::nullable<RandomAccess>(access))); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_FromBuffer(void* buffer, uint32_t size) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::shared(RandomAccessFactory::fromBuffer(buffer, size)); });
+  return tw::call<tw::FixedText>([&] { return tw::shared_out(RandomAccessFactory::fromBuffer(buffer, size)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_OpenURIRead(void* uri) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::shared(RandomAccessFactory::openURIRead(uri_of(uri))); });
+  return tw::call<tw::FixedText>(
+      tw::cref<Uri>(uri), [&](const auto& uri) { return tw::shared_out(RandomAccessFactory::openURIRead(uri)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_ExtractRegion__SWIG_0(void* access, uint32_t first) noexcept {
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_ExtractRegion__SWIG_0(void* access, uint32_t offset) noexcept {
   return tw::call<tw::Standard>(
-      [&] { return tw::shared(RandomAccessFactory::extractRegion(tw::nullable<RandomAccess>(access), first)); });
+      [&] { return tw::shared_out(RandomAccessFactory::extractRegion(tw::nullable<RandomAccess>(access), offset)); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_ExtractRegion__SWIG_1(void* access, uint32_t first, uint32_t second) noexcept {
+TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_ExtractRegion__SWIG_1(void* access, uint32_t offset, uint32_t size) noexcept {
   return tw::call<tw::Standard>([&] {
-    return tw::shared(RandomAccessFactory::extractRegion(tw::nullable<RandomAccess>(access), first, second));
+    return tw::shared_out(RandomAccessFactory::extractRegion(tw::nullable<RandomAccess>(access), offset, size));
   });
 }
 
 TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_FromStream(void* stream) noexcept {
   return tw::call<tw::FixedText>(
-      [&] { return tw::shared(RandomAccessFactory::fromStream(tw::nullable<StreamAccess>(stream))); });
+      [&] { return tw::shared_out(RandomAccessFactory::fromStream(tw::nullable<StreamAccess>(stream))); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_MapFile(const char* path) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(RandomAccessFactory::mapFile(tw::str(path))); });
+  return tw::call<tw::Standard>(
+      tw::string_in(path), [&](const std::string& path) { return tw::shared_out(RandomAccessFactory::mapFile(path)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_RandomAccessFactory_OpenHTTPRead(void* uri, const char* text, void* headers) noexcept {

@@ -12,8 +12,9 @@ namespace capability {
 // null <setText>" when null.
 template <class Owner, class Set>
 inline uint32_t support(void* self, void* flags, const char* setText) noexcept {
-  return tw::call<tw::Standard>(
-      [&] { return tw::flag(tw::shared_self<Owner>(self).support(tw::val<Set>(flags, setText))); });
+  return tw::call<tw::Standard>(tw::copy<Set>(flags, setText), [&](const auto& flags) {
+    return tw::bool_out(tw::shared_self<Owner>(self).support(flags));
+  });
 }
 
 }  // namespace capability

@@ -4,6 +4,7 @@
 #include <tamrel/View.h>
 
 #include "access/CapabilitySet.h"
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::ColumnRenamingExtension;
@@ -20,7 +21,8 @@ TW_EXPORT uint32_t CSharp_Tamrel_TilingInfoExtension_INVALID_TILE_INDEX_get() no
 }
 
 TW_EXPORT void* CSharp_Tamrel_TilingInfoExtension_MaxTileSize(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(tw::shared_self<TilingInfoExtension>(self).maxTileSize()); });
+  return tw::call<tw::Standard>(
+      [&] { return tw::value_out(tw::shared_self<TilingInfoExtension>(self).maxTileSize()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_TilingInfoExtension_TileCount(void* self) noexcept {
@@ -36,7 +38,7 @@ TW_EXPORT void* CSharp_Tamrel_TilingInfoExtension_TileRegion(void* self, uint32_
 }
 
 TW_EXPORT void* CSharp_Tamrel_TilingInfoExtension_TilingGrid(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(tw::shared_self<TilingInfoExtension>(self).tilingGrid()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<TilingInfoExtension>(self).tilingGrid()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_TilingInfoExtension_ReadTile(void* self, uint32_t index, void* buffer) noexcept {
@@ -51,7 +53,7 @@ TW_EXPORT void CSharp_Tamrel_TilingInfoExtension_WriteTile(void* self, uint32_t 
 
 TW_EXPORT void* CSharp_Tamrel_ParallelAccessExtension_GetCapabilities(void* self) noexcept {
   return tw::call<tw::Standard>(
-      [&] { return tw::value(tw::shared_self<ParallelAccessExtension>(self).capabilities()); });
+      [&] { return tw::value_out(tw::shared_self<ParallelAccessExtension>(self).capabilities()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_ParallelAccessExtension_Support(void* self, void* flags) noexcept {
@@ -60,7 +62,7 @@ TW_EXPORT uint32_t CSharp_Tamrel_ParallelAccessExtension_Support(void* self, voi
 }
 
 TW_EXPORT void* CSharp_Tamrel_ParallelAccessExtension_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<ParallelAccessExtension>(self).toString()); });
+  return tw::shared_to_string_out<ParallelAccessExtension>(self);
 }
 
 // ---- ViewOriginExtension ----------------------------------------------------------------------
@@ -74,7 +76,8 @@ TW_EXPORT uint32_t CSharp_Tamrel_ViewOriginExtension_ParentCount(void* self) noe
 }
 
 TW_EXPORT void* CSharp_Tamrel_ViewOriginExtension_Parent(void* self, uint32_t index) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::shared(tw::shared_self<ViewOriginExtension>(self).parent(index)); });
+  return tw::call<tw::FixedText>(
+      [&] { return tw::shared_out(tw::shared_self<ViewOriginExtension>(self).parent(index)); });
 }
 
 TW_EXPORT int32_t CSharp_Tamrel_ViewOriginExtension_DataOrigin(void* self) noexcept {
@@ -83,40 +86,44 @@ TW_EXPORT int32_t CSharp_Tamrel_ViewOriginExtension_DataOrigin(void* self) noexc
 }
 
 TW_EXPORT void* CSharp_Tamrel_ViewOriginExtension_DisplayName(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<ViewOriginExtension>(self).displayName()); });
+  return tw::call<tw::Standard>(
+      [&] { return tw::string_out(tw::shared_self<ViewOriginExtension>(self).displayName()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ViewOriginExtension_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<ViewOriginExtension>(self).toString()); });
+  return tw::shared_to_string_out<ViewOriginExtension>(self);
 }
 
 // ---- Column extensions ------------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_ColumnUnitExtension_Unit(void* self, uint32_t column) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::string(tw::shared_self<ColumnUnitExtension>(self).unit(column)); });
+  return tw::call<tw::FixedText>(
+      [&] { return tw::string_out(tw::shared_self<ColumnUnitExtension>(self).unit(column)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_ColumnUnitExtension_SetUnit(void* self, uint32_t column, const char* unit) noexcept {
-  tw::call<tw::FixedText>([&] { tw::shared_self<ColumnUnitExtension>(self).setUnit(column, tw::str(unit)); });
+  tw::call<tw::FixedText>(tw::string_in(unit), [&](const std::string& unit) {
+    tw::shared_self<ColumnUnitExtension>(self).setUnit(column, unit);
+  });
 }
 
 TW_EXPORT void CSharp_Tamrel_ColumnRenamingExtension_SetColumnName__SWIG_0(void* self, const char* current,
                                                                           const char* name) noexcept {
-  tw::call<tw::Standard>([&] {
-    const std::string first = tw::str(current);
-    const std::string second = tw::str(name);
-    tw::shared_self<ColumnRenamingExtension>(self).setColumnName(first, second);
-  });
+  tw::call<tw::Standard>(tw::string_in(current), tw::string_in(name),
+                         [&](const std::string& first, const std::string& second) {
+                           tw::shared_self<ColumnRenamingExtension>(self).setColumnName(first, second);
+                         });
 }
 
 TW_EXPORT void CSharp_Tamrel_ColumnRenamingExtension_SetColumnName__SWIG_1(void* self, uint32_t column,
                                                                           const char* name) noexcept {
-  tw::call<tw::Standard>(
-      [&] { tw::shared_self<ColumnRenamingExtension>(self).setColumnName(size_t{column}, tw::str(name)); });
+  tw::call<tw::Standard>(tw::string_in(name), [&](const std::string& name) {
+    tw::shared_self<ColumnRenamingExtension>(self).setColumnName(size_t{column}, name);
+  });
 }
 
 // ---- LutExtension -----------------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_LutExtension_Lut(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(tw::shared_self<LutExtension>(self).lut()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<LutExtension>(self).lut()); });
 }

@@ -5,6 +5,7 @@
 #include <tamrel/ImageView.h>
 
 #include "access/CapabilitySet.h"
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::DataType;
@@ -15,21 +16,22 @@ using tamrel::Vector2d;
 using tamrel::Vector3d;
 using tamrel::VectorXu64;
 
-namespace {
+// The casts from the flat values rely on the library's width of each enumeration they cast.
+static_assert(sizeof(tamrel::ImageInterpretation) == 4, "tamrel::ImageInterpretation crosses as 32 bits");
 
-ImageView& image(void* self) noexcept { return tw::shared_self<ImageView>(self); }
+namespace {
 
 // Getters of standard translation whose result becomes a value handle (a copy also where the
 // library returns a reference).
 template <class Get>
 void* value_of(void* self, Get get) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value((image(self).*get)()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out((tw::shared_self<ImageView>(self).*get)()); });
 }
 
 // Setters of fixed-text translation taking one value object by const reference.
 template <class T, class Set>
 void set_cref(void* self, void* argument, const char* type, Set set) noexcept {
-  tw::call<tw::FixedText>([&] { (image(self).*set)(tw::cref<T>(argument, type)); });
+  tw::call<tw::FixedText>(tw::cref<T>(argument, type), [&](const auto& argument) { (tw::shared_self<ImageView>(self).*set)(argument); });
 }
 
 }  // namespace
@@ -49,71 +51,70 @@ TW_EXPORT uint32_t CSharp_Tamrel_ImageView_Support(void* self, void* flags) noex
 TW_EXPORT void* CSharp_Tamrel_ImageView_GetShape(void* self) noexcept { return value_of(self, &ImageView::shape); }
 
 TW_EXPORT uint32_t CSharp_Tamrel_ImageView_GetDimensionCount(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::size_out(image(self).dimensionCount()); });
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<ImageView>(self).dimensionCount()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageView_GetType(void* self) noexcept { return value_of(self, &ImageView::type); }
 
 TW_EXPORT void* CSharp_Tamrel_ImageView_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(image(self).toString()); });
+  return tw::shared_to_string_out<ImageView>(self);
 }
 
 // ---- Elements ---------------------------------------------------------------------------------
 
 TW_EXPORT void CSharp_Tamrel_ImageView_Read(void* self, void* index, void* destination) noexcept {
-  tw::call<tw::FixedText>([&] { image(self).read(tw::cref<VectorXu64>(index, "tamrel::VectorXu64"), destination); });
+  tw::call<tw::FixedText>(tw::cref<VectorXu64>(index),
+                          [&](const auto& index) { tw::shared_self<ImageView>(self).read(index, destination); });
 }
 
 TW_EXPORT void CSharp_Tamrel_ImageView_ReadRegion(void* self, void* region, void* destination) noexcept {
-  tw::call<tw::FixedText>(
-      [&] { image(self).readRegion(tw::cref<RegionXu64>(region, "tamrel::RegionXu64"), destination); });
+  tw::call<tw::FixedText>(tw::cref<RegionXu64>(region),
+                          [&](const auto& region) { tw::shared_self<ImageView>(self).readRegion(region, destination); });
 }
 
 TW_EXPORT void CSharp_Tamrel_ImageView_Write(void* self, void* index, const void* source) noexcept {
-  tw::call<tw::FixedText>([&] { image(self).write(tw::cref<VectorXu64>(index, "tamrel::VectorXu64"), source); });
+  tw::call<tw::FixedText>(tw::cref<VectorXu64>(index), [&](const auto& index) { tw::shared_self<ImageView>(self).write(index, source); });
 }
 
 TW_EXPORT void CSharp_Tamrel_ImageView_WriteRegion(void* self, void* region, const void* source) noexcept {
-  tw::call<tw::FixedText>(
-      [&] { image(self).writeRegion(tw::cref<RegionXu64>(region, "tamrel::RegionXu64"), source); });
+  tw::call<tw::FixedText>(tw::cref<RegionXu64>(region),
+                          [&](const auto& region) { tw::shared_self<ImageView>(self).writeRegion(region, source); });
 }
 
 TW_EXPORT void CSharp_Tamrel_ImageView_Reshape(void* self, void* shape, void* type) noexcept {
-  tw::call<tw::FixedText>([&] {
-    const VectorXu64& extents = tw::cref<VectorXu64>(shape, "tamrel::VectorXu64");
-    image(self).reshape(extents, tw::val<DataType>(type, "tamrel::DataType"));
-  });
+  tw::call<tw::FixedText>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
+                          [&](const VectorXu64& extents, const auto& type) { tw::shared_self<ImageView>(self).reshape(extents, type); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageView_RawBuffer(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return image(self).rawBuffer(); });
+  return tw::call<tw::Standard>([&] { return tw::shared_self<ImageView>(self).rawBuffer(); });
 }
 
 // ---- Properties and metadata ------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_ImageView_GetProperties(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(image(self).properties()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<ImageView>(self).properties()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_ImageView_SetProperties(void* self, void* properties) noexcept {
-  tw::call<tw::FixedText>([&] { image(self).setProperties(tw::nullable<tamrel::ImageProperties>(properties)); });
+  tw::call<tw::FixedText>([&] { tw::shared_self<ImageView>(self).setProperties(tw::nullable<tamrel::ImageProperties>(properties)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageView_GetMetadata(void* self) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::shared(image(self).metadata()); });
+  return tw::call<tw::FixedText>([&] { return tw::shared_out(tw::shared_self<ImageView>(self).metadata()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_ImageView_SetMetadata(void* self, void* metadata) noexcept {
-  tw::call<tw::FixedText>([&] { image(self).setMetadata(tw::nullable<tamrel::MetadataNode>(metadata)); });
+  tw::call<tw::FixedText>([&] { tw::shared_self<ImageView>(self).setMetadata(tw::nullable<tamrel::MetadataNode>(metadata)); });
 }
 
 TW_EXPORT int32_t CSharp_Tamrel_ImageView_GetImageInterpretation(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return static_cast<int32_t>(image(self).imageInterpretation()); });
+  return tw::call<tw::Standard>([&] { return static_cast<int32_t>(tw::shared_self<ImageView>(self).imageInterpretation()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_ImageView_SetImageInterpretation(void* self, int32_t interpretation) noexcept {
   tw::call<tw::FixedText>(
-      [&] { image(self).setImageInterpretation(static_cast<tamrel::ImageInterpretation>(interpretation)); });
+      [&] { tw::shared_self<ImageView>(self).setImageInterpretation(static_cast<tamrel::ImageInterpretation>(interpretation)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageView_GetAxesInterpretation(void* self) noexcept {
@@ -121,8 +122,8 @@ TW_EXPORT void* CSharp_Tamrel_ImageView_GetAxesInterpretation(void* self) noexce
 }
 
 TW_EXPORT void CSharp_Tamrel_ImageView_SetAxesInterpretation(void* self, void* axes) noexcept {
-  tw::call<tw::FixedText>(
-      [&] { image(self).setAxesInterpretation(tw::val<tamrel::ImageType>(axes, "tamrel::ImageType const")); });
+  tw::call<tw::FixedText>(tw::copy<tamrel::ImageType>(axes, "tamrel::ImageType const"),
+                          [&](const auto& axes) { tw::shared_self<ImageView>(self).setAxesInterpretation(axes); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageView_GetSpatialOrigin(void* self) noexcept { return value_of(self, &ImageView::spatialOrigin); }
@@ -140,11 +141,11 @@ TW_EXPORT void CSharp_Tamrel_ImageView_SetSpatialSpacing(void* self, void* spaci
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageView_GetSpatialUnit(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(image(self).spatialUnit()); });
+  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<ImageView>(self).spatialUnit()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_ImageView_SetSpatialUnit(void* self, const char* unit) noexcept {
-  tw::call<tw::FixedText>([&] { image(self).setSpatialUnit(tw::str(unit)); });
+  tw::call<tw::FixedText>(tw::string_in(unit), [&](const std::string& unit) { tw::shared_self<ImageView>(self).setSpatialUnit(unit); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageView_GetSpatialDirections(void* self) noexcept {
@@ -157,19 +158,19 @@ TW_EXPORT void CSharp_Tamrel_ImageView_SetSpatialDirections(void* self, void* di
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_ImageView_GetBitDepth(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::size_out(image(self).bitDepth()); });
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<ImageView>(self).bitDepth()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_ImageView_SetBitDepth(void* self, uint32_t bitDepth) noexcept {
-  tw::call<tw::FixedText>([&] { image(self).setBitDepth(bitDepth); });
+  tw::call<tw::FixedText>([&] { tw::shared_self<ImageView>(self).setBitDepth(bitDepth); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_ImageView_GetHasAlpha(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::flag(image(self).hasAlpha()); });
+  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::shared_self<ImageView>(self).hasAlpha()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_ImageView_SetAlpha(void* self, uint32_t alpha) noexcept {
-  tw::call<tw::FixedText>([&] { image(self).setAlpha(tw::truth(alpha)); });
+  tw::call<tw::FixedText>([&] { tw::shared_self<ImageView>(self).setAlpha(tw::bool_in(alpha)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageView_GetValueRange(void* self) noexcept { return value_of(self, &ImageView::valueRange); }
@@ -181,35 +182,33 @@ TW_EXPORT void CSharp_Tamrel_ImageView_SetValueRange(void* self, void* range) no
 // ---- Extensions -------------------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_ImageView_TilingInfo(void* self) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::shared(image(self).tilingInfo()); });
+  return tw::call<tw::FixedText>([&] { return tw::shared_out(tw::shared_self<ImageView>(self).tilingInfo()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageView_ParallelAccess(void* self) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::shared(image(self).parallelAccess()); });
+  return tw::call<tw::FixedText>([&] { return tw::shared_out(tw::shared_self<ImageView>(self).parallelAccess()); });
 }
 
 // ---- ImageViewProvider ------------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_new_ImageViewProvider() noexcept {
-  return tw::call<tw::Standard>([] { return tw::value(ImageViewProvider()); });
+  return tw::call<tw::Standard>([] { return tw::value_out(ImageViewProvider()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_ImageViewProvider(void* self) noexcept { tw::destroy<ImageViewProvider>(self); }
 
 TW_EXPORT uint32_t CSharp_Tamrel_ImageViewProvider_IsImage(void* view) noexcept {
-  return tw::flag(ImageViewProvider::isImage(tw::nullable<tamrel::View>(view)));
+  return tw::bool_out(ImageViewProvider::isImage(tw::nullable<tamrel::View>(view)));
 }
 
-// The library cannot throw here; the guard is for the holder's allocation.
 TW_EXPORT void* CSharp_Tamrel_ImageViewProvider_ToImage(void* view) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(ImageViewProvider::toImage(tw::nullable<tamrel::View>(view))); });
+  return tw::cast_out<tamrel::View>(view, &ImageViewProvider::toImage);
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewProvider_ToReadOnly(void* image) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(ImageViewProvider::toReadOnly(tw::nullable<ImageView>(image))); });
+  return tw::cast_out<ImageView>(image, &ImageViewProvider::toReadOnly);
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewProvider_ToWriteOnly(void* image) noexcept {
-  return tw::call<tw::Standard>(
-      [&] { return tw::shared(ImageViewProvider::toWriteOnly(tw::nullable<ImageView>(image))); });
+  return tw::cast_out<ImageView>(image, &ImageViewProvider::toWriteOnly);
 }

@@ -4,6 +4,7 @@
 #include <tamrel/MultiImageView.h>
 
 #include "access/CapabilitySet.h"
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::ImageView;
@@ -14,7 +15,6 @@ using tamrel::View;
 
 namespace {
 
-inline MultiImageView& multi(void* self) noexcept { return tw::shared_self<MultiImageView>(self); }
 
 }  // namespace
 
@@ -25,7 +25,7 @@ TW_EXPORT void* CSharp_Tamrel_MultiImageView_SWIGSmartPtrUpcast(void* self) noex
 }
 
 TW_EXPORT void* CSharp_Tamrel_MultiImageView_GetCapabilities(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(multi(self).capabilities()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<MultiImageView>(self).capabilities()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_Support(void* self, void* flags) noexcept {
@@ -34,50 +34,49 @@ TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_Support(void* self, void* flags)
 }
 
 TW_EXPORT void* CSharp_Tamrel_MultiImageView_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(multi(self).toString()); });
+  return tw::shared_to_string_out<MultiImageView>(self);
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MultiImageView_GetFrameCount(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::size_out(multi(self).frameCount()); });
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<MultiImageView>(self).frameCount()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MultiImageView_Frame(void* self, uint32_t index) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(multi(self).frame(index)); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<MultiImageView>(self).frame(index)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_MultiImageView_AddFrame(void* self, void* frame) noexcept {
-  tw::call<tw::Standard>([&] { multi(self).addFrame(tw::nullable<ImageView>(frame)); });
+  tw::call<tw::Standard>([&] { tw::shared_self<MultiImageView>(self).addFrame(tw::nullable<ImageView>(frame)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_MultiImageView_SetFrame(void* self, uint32_t index, void* frame) noexcept {
-  tw::call<tw::Standard>([&] { multi(self).setFrame(index, tw::nullable<ImageView>(frame)); });
+  tw::call<tw::Standard>([&] { tw::shared_self<MultiImageView>(self).setFrame(index, tw::nullable<ImageView>(frame)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_MultiImageView_RemoveFrame(void* self, uint32_t index) noexcept {
-  tw::call<tw::Standard>([&] { multi(self).removeFrame(index); });
+  tw::call<tw::Standard>([&] { tw::shared_self<MultiImageView>(self).removeFrame(index); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MultiImageView_GetMetadata(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(multi(self).metadata()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<MultiImageView>(self).metadata()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_MultiImageView_SetMetadata(void* self, void* metadata) noexcept {
-  tw::call<tw::Standard>([&] { multi(self).setMetadata(tw::nullable<MetadataNode>(metadata)); });
+  tw::call<tw::Standard>([&] { tw::shared_self<MultiImageView>(self).setMetadata(tw::nullable<MetadataNode>(metadata)); });
 }
 
 // ---- MultiImageViewProvider --------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_new_MultiImageViewProvider() noexcept {
-  return tw::call<tw::Standard>([] { return tw::value(MultiImageViewProvider()); });
+  return tw::call<tw::Standard>([] { return tw::value_out(MultiImageViewProvider()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_MultiImageViewProvider(void* self) noexcept { tw::destroy<MultiImageViewProvider>(self); }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MultiImageViewProvider_IsMultiImage(void* view) noexcept {
-  return tw::flag(MultiImageViewProvider::isMultiImage(tw::nullable<View>(view)));
+  return tw::bool_out(MultiImageViewProvider::isMultiImage(tw::nullable<View>(view)));
 }
 
-// The cast cannot throw; the guard is for the holder's allocation.
 TW_EXPORT void* CSharp_Tamrel_MultiImageViewProvider_ToMultiImage(void* view) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(MultiImageViewProvider::toMultiImage(tw::nullable<View>(view))); });
+  return tw::cast_out<View>(view, &MultiImageViewProvider::toMultiImage);
 }

@@ -1,5 +1,6 @@
 // The stream director and the exports that make one, connect it and reach the library's own
 // bodies of the stream operations.
+#include "TamrelNetWrapper.h"
 #include "access/StreamDirector.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ const std::string& SwigDirector_StreamAccess::resourceId() const {
 tamrel::StreamAccessCapabilitySet SwigDirector_StreamAccess::capabilities() const {
   if (!swig_callbackcapabilities) Swig::DirectorPureVirtualException::raise("tamrel::StreamAccess::capabilities");
   void* set = swig_callbackcapabilities();
-  if (!tw::present(set, tw::Form::NullReturn, "tamrel::StreamAccessCapabilitySet")) return {};
+  if (!tw::present_or_report(set, tw::Form::NullReturn, "tamrel::StreamAccessCapabilitySet")) return {};
   return tamrel::StreamAccessCapabilitySet(tw::self<tamrel::StreamAccessCapabilitySet>(set).value());
 }
 
@@ -143,7 +144,7 @@ size_t SwigDirector_StreamAccess::bufferSize() { return StreamAccess::bufferSize
 TW_EXPORT void* CSharp_Tamrel_new_StreamAccess() noexcept {
   return tw::call<tw::Standard>([] {
     std::shared_ptr<StreamAccess> director(new SwigDirector_StreamAccess());
-    return tw::shared(std::move(director));
+    return tw::shared_out(std::move(director));
   });
 }
 
@@ -163,7 +164,7 @@ TW_EXPORT void CSharp_Tamrel_StreamAccess_director_connect(
 // The library's own bodies, without virtual dispatch: a director's callbacks are not called.
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_GetGoodSwigExplicitStreamAccess(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::flag(tw::shared_self<StreamAccess>(self).StreamAccess::good()); });
+  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::shared_self<StreamAccess>(self).StreamAccess::good()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_StreamAccess_ReadSwigExplicitStreamAccess(void* self, uint32_t size, void* buffer) noexcept {

@@ -3,6 +3,7 @@
 #include <tamrel/TensorView.h>
 
 #include "access/CapabilitySet.h"
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::DataType;
@@ -14,7 +15,6 @@ using tamrel::View;
 
 namespace {
 
-inline TensorView& tensor(void* self) noexcept { return tw::shared_self<TensorView>(self); }
 
 }  // namespace
 
@@ -23,7 +23,7 @@ TW_EXPORT void CSharp_Tamrel_delete_TensorView(void* self) noexcept { tw::destro
 TW_EXPORT void* CSharp_Tamrel_TensorView_SWIGSmartPtrUpcast(void* self) noexcept { return tw::upcast<View, TensorView>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_TensorView_GetCapabilities(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(tensor(self).capabilities()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<TensorView>(self).capabilities()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_TensorView_Support(void* self, void* flags) noexcept {
@@ -31,36 +31,34 @@ TW_EXPORT uint32_t CSharp_Tamrel_TensorView_Support(void* self, void* flags) noe
 }
 
 TW_EXPORT void* CSharp_Tamrel_TensorView_GetShape(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(VectorXu64(tensor(self).shape())); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(VectorXu64(tw::shared_self<TensorView>(self).shape())); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_TensorView_GetDimensionCount(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::size_out(tensor(self).dimensionCount()); });
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<TensorView>(self).dimensionCount()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_TensorView_GetDtype(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(tensor(self).dtype()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<TensorView>(self).dtype()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_TensorView_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(tensor(self).toString()); });
+  return tw::shared_to_string_out<TensorView>(self);
 }
 
 TW_EXPORT void CSharp_Tamrel_TensorView_Read(void* self, void* region, void* destination) noexcept {
-  tw::call<tw::PerTypeFixedText>(
-      [&] { tensor(self).read(tw::cref<RegionXu64>(region, "tamrel::RegionXu64"), destination); });
+  tw::call<tw::PerTypeFixedText>(tw::cref<RegionXu64>(region),
+                                 [&](const auto& region) { tw::shared_self<TensorView>(self).read(region, destination); });
 }
 
 TW_EXPORT void CSharp_Tamrel_TensorView_Write(void* self, void* region, const void* source) noexcept {
-  tw::call<tw::PerTypeFixedText>(
-      [&] { tensor(self).write(tw::cref<RegionXu64>(region, "tamrel::RegionXu64"), source); });
+  tw::call<tw::PerTypeFixedText>(tw::cref<RegionXu64>(region),
+                                 [&](const auto& region) { tw::shared_self<TensorView>(self).write(region, source); });
 }
 
 TW_EXPORT void CSharp_Tamrel_TensorView_Reshape(void* self, void* shape, void* type) noexcept {
-  tw::call<tw::Standard>([&] {
-    const VectorXu64& extents = tw::cref<VectorXu64>(shape, "tamrel::VectorXu64");
-    tensor(self).reshape(extents, tw::val<DataType>(type, "tamrel::DataType"));
-  });
+  tw::call<tw::Standard>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
+                         [&](const VectorXu64& extents, const auto& type) { tw::shared_self<TensorView>(self).reshape(extents, type); });
 }
 
 // ---- TensorViewProvider (the library's type test and cast cannot throw) -----------------------
@@ -68,10 +66,9 @@ TW_EXPORT void CSharp_Tamrel_TensorView_Reshape(void* self, void* shape, void* t
 TW_EXPORT void CSharp_Tamrel_delete_TensorViewProvider(void* self) noexcept { tw::destroy<TensorViewProvider>(self); }
 
 TW_EXPORT uint32_t CSharp_Tamrel_TensorViewProvider_IsTensor(void* view) noexcept {
-  return tw::flag(TensorViewProvider::isTensor(tw::nullable<View>(view)));
+  return tw::bool_out(TensorViewProvider::isTensor(tw::nullable<View>(view)));
 }
 
-// The guard is for the holder's allocation.
 TW_EXPORT void* CSharp_Tamrel_TensorViewProvider_ToTensor(void* view) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(TensorViewProvider::toTensor(tw::nullable<View>(view))); });
+  return tw::cast_out<View>(view, &TensorViewProvider::toTensor);
 }

@@ -3,22 +3,23 @@
 
 #include <string>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::Uri;
 
 TW_EXPORT void* CSharp_Tamrel_new_Uri__SWIG_0(const char* text) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(Uri(tw::str(text))); });
+  return tw::call<tw::Standard>(tw::string_in(text), [&](const std::string& text) { return tw::value_out(Uri(text)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_Uri__SWIG_1(void* other) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(Uri(tw::cref<Uri>(other, "tamrel::Uri"))); });
+  return tw::call<tw::Standard>(tw::cref<Uri>(other), [&](const auto& other) { return tw::value_out(Uri(other)); });
 }
 
 // The string parts, each a library call returning its text by value.
-#define TW_URI_TEXT(EXPORT, MEMBER)                                                        \
-  TW_EXPORT void* CSharp_Tamrel_Uri_##EXPORT(void* self) noexcept {                        \
-    return tw::call<tw::Standard>([&] { return tw::string(tw::self<Uri>(self).MEMBER()); }); \
+#define TW_URI_TEXT(EXPORT, MEMBER)                                                              \
+  TW_EXPORT void* CSharp_Tamrel_Uri_##EXPORT(void* self) noexcept {                              \
+    return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<Uri>(self).MEMBER()); }); \
   }
 TW_URI_TEXT(Scheme, scheme)
 TW_URI_TEXT(Authority, authority)

@@ -4,6 +4,7 @@
 
 #include <tamrel/View.h>
 
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::Extension;
@@ -16,7 +17,7 @@ namespace {
 // holder's allocation.
 template <class Cast>
 void* converted(void* extension, Cast cast) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(cast(tw::nullable<Extension>(extension))); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(cast(tw::nullable<Extension>(extension))); });
 }
 
 }  // namespace
@@ -24,15 +25,15 @@ void* converted(void* extension, Cast cast) noexcept {
 // ---- View -------------------------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_new_View() noexcept {
-  return tw::call<tw::Standard>([] { return tw::make_shared_object<View>(); });
+  return tw::call<tw::Standard>([] { return tw::new_shared_out<View>(); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_View_Extension(void* self, uint32_t id) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(tw::shared_self<View>(self).extension(id)); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<View>(self).extension(id)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_View_ViewOrigin(void* self) noexcept {
-  return tw::call<tw::FixedText>([&] { return tw::shared(tw::shared_self<View>(self).viewOrigin()); });
+  return tw::call<tw::FixedText>([&] { return tw::shared_out(tw::shared_self<View>(self).viewOrigin()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_View(void* self) noexcept { tw::destroy_shared<View>(self); }
@@ -40,13 +41,13 @@ TW_EXPORT void CSharp_Tamrel_delete_View(void* self) noexcept { tw::destroy_shar
 // ---- Extension and ExtensionProvider ----------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_new_Extension() noexcept {
-  return tw::call<tw::Standard>([] { return tw::make_shared_object<Extension>(); });
+  return tw::call<tw::Standard>([] { return tw::new_shared_out<Extension>(); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_Extension(void* self) noexcept { tw::destroy_shared<Extension>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_new_ExtensionProvider() noexcept {
-  return tw::call<tw::Standard>([] { return tw::value(ExtensionProvider()); });
+  return tw::call<tw::Standard>([] { return tw::value_out(ExtensionProvider()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_ExtensionProvider(void* self) noexcept { tw::destroy<ExtensionProvider>(self); }

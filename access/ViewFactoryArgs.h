@@ -15,10 +15,6 @@
 namespace tw {
 namespace factory {
 
-inline const tamrel::VectorXu64& shape_of(const void* handle) {
-  return cref<tamrel::VectorXu64>(handle, "tamrel::VectorXu64");
-}
-inline tamrel::DataType type_of(const void* handle) { return val<tamrel::DataType>(handle, "tamrel::DataType"); }
 inline std::shared_ptr<tamrel::ImageProperties> props(const void* handle) {
   return nullable<tamrel::ImageProperties>(handle);
 }
@@ -40,11 +36,18 @@ inline std::vector<tamrel::DataType> column_types(const uint64_t* ids, size_t co
   return types;
 }
 
-// Runs a factory call under the catch kind: the view made as a new shared handle, null when the
-// library returns none or after a report.
-template <Catch K, class F>
-inline void* made(F&& body) noexcept {
-  return call<K>([&] { return shared(body()); });
+// A factory call under the catch kind, made(arguments..., body) as tw::call: the view made as a
+// new shared handle, null when the library returns none or after a report.
+template <Catch K, class... P>
+inline void* made(P&&... parts) noexcept {
+  return call_as<K>(SharedOut(), std::forward<P>(parts)...);
+}
+
+// The allocating forms of the image factories of both bindings: the shape, then the data type
+// (copied), checked in this order; make gets both and passes on whatever else the form takes.
+template <Catch K, class Make>
+inline void* allocated(void* shape, void* type, Make make) noexcept {
+  return made<K>(cref<tamrel::VectorXu64>(shape), copy<tamrel::DataType>(type), make);
 }
 
 }  // namespace factory

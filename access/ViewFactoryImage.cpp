@@ -10,6 +10,7 @@
 #include <tamrel/ViewFactory.h>
 
 #include "access/ViewFactoryArgs.h"
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::DataType;
@@ -30,15 +31,10 @@ using namespace tw::factory;
 
 using F = ImageViewFactory;
 
-namespace {
-
-// The constant data type of the random-access forms.
-DataType constant_type(void* handle) { return tw::val<DataType>(handle, "tamrel::DataType const"); }
-
-const Vector2d& range(void* handle) { return tw::cref<Vector2d>(handle, "tamrel::Vector2d"); }
-const RegionXu64& region(void* handle) { return tw::cref<RegionXu64>(handle, "tamrel::RegionXu64"); }
-
-}  // namespace
+// The casts from the flat values rely on the library's width of each enumeration they cast.
+static_assert(sizeof(tamrel::MemoryLayout) == 4, "tamrel::MemoryLayout crosses as 32 bits");
+static_assert(sizeof(tamrel::ImageInterpretation) == 4, "tamrel::ImageInterpretation crosses as 32 bits");
+static_assert(sizeof(tamrel::ImageDimension) == 4, "tamrel::ImageDimension crosses as 32 bits");
 
 TW_EXPORT void CSharp_Tamrel_delete_ImageViewFactory(void* self) noexcept { tw::destroy<ImageViewFactory>(self); }
 
@@ -46,86 +42,66 @@ TW_EXPORT void CSharp_Tamrel_delete_ImageViewFactory(void* self) noexcept { tw::
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_0(void* shape, void* type, void* properties,
                                                                 void* metadata) noexcept {
-  return made<tw::FixedText>([&] {
-    const VectorXu64& s = shape_of(shape);
-    const DataType t = type_of(type);
+  return allocated<tw::FixedText>(shape, type, [&](const VectorXu64& s, const DataType& t) {
     return F::allocate(s, t, props(properties), meta(metadata));
   });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_1(void* shape, void* type) noexcept {
-  return made<tw::FixedText>([&] {
-    const VectorXu64& s = shape_of(shape);
-    return F::allocate(s, type_of(type));
-  });
+  return allocated<tw::FixedText>(shape, type,
+                                  [&](const VectorXu64& s, const auto& type) { return F::allocate(s, type); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_0(const char* path, void* shape, void* type,
                                                                     void* properties, void* metadata) noexcept {
-  return made<tw::FixedText>([&] {
-    const std::string p = tw::str(path);
-    const VectorXu64& s = shape_of(shape);
-    const DataType t = type_of(type);
-    return F::createOnDisk(p, s, t, props(properties), meta(metadata));
-  });
+  return made<tw::FixedText>(tw::string_in(path), tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
+                             [&](const std::string& p, const VectorXu64& s, const DataType& t) {
+                               return F::createOnDisk(p, s, t, props(properties), meta(metadata));
+                             });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_1(const char* path, void* shape, void* type) noexcept {
-  return made<tw::FixedText>([&] {
-    const std::string p = tw::str(path);
-    const VectorXu64& s = shape_of(shape);
-    return F::createOnDisk(p, s, type_of(type));
-  });
+  return made<tw::FixedText>(
+      tw::string_in(path), tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
+      [&](const std::string& p, const VectorXu64& s, const auto& type) { return F::createOnDisk(p, s, type); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_2(void* shape, void* type, void* properties,
                                                                     void* metadata) noexcept {
-  return made<tw::FixedText>([&] {
-    const VectorXu64& s = shape_of(shape);
-    const DataType t = type_of(type);
+  return allocated<tw::FixedText>(shape, type, [&](const VectorXu64& s, const DataType& t) {
     return F::createOnDisk(s, t, props(properties), meta(metadata));
   });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_3(void* shape, void* type) noexcept {
-  return made<tw::FixedText>([&] {
-    const VectorXu64& s = shape_of(shape);
-    return F::createOnDisk(s, type_of(type));
-  });
+  return allocated<tw::FixedText>(shape, type,
+                                  [&](const VectorXu64& s, const auto& type) { return F::createOnDisk(s, type); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Uniform__SWIG_0(void* shape, void* type, void* value,
                                                                void* properties, void* metadata) noexcept {
-  return made<tw::FixedText>([&] {
-    const VectorXu64& s = shape_of(shape);
-    const DataType t = type_of(type);
+  return allocated<tw::FixedText>(shape, type, [&](const VectorXu64& s, const DataType& t) {
     return F::uniform(s, t, value, props(properties), const_meta(metadata));
   });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Uniform__SWIG_1(void* shape, void* type, void* value) noexcept {
-  return made<tw::FixedText>([&] {
-    const VectorXu64& s = shape_of(shape);
-    return F::uniform(s, type_of(type), value);
-  });
+  return allocated<tw::FixedText>(shape, type,
+                                  [&](const VectorXu64& s, const auto& type) { return F::uniform(s, type, value); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromBuffer__SWIG_0(void* shape, void* type, void* buffer,
                                                                   uint32_t bufferSize, void* properties,
                                                                   void* metadata) noexcept {
-  return made<tw::FixedText>([&] {
-    const VectorXu64& s = shape_of(shape);
-    const DataType t = type_of(type);
+  return allocated<tw::FixedText>(shape, type, [&](const VectorXu64& s, const DataType& t) {
     return F::fromBuffer(s, t, buffer, bufferSize, props(properties), meta(metadata));
   });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromBuffer__SWIG_1(void* shape, void* type, void* buffer,
                                                                   uint32_t bufferSize) noexcept {
-  return made<tw::FixedText>([&] {
-    const VectorXu64& s = shape_of(shape);
-    return F::fromBuffer(s, type_of(type), buffer, bufferSize);
-  });
+  return allocated<tw::FixedText>(
+      shape, type, [&](const VectorXu64& s, const auto& type) { return F::fromBuffer(s, type, buffer, bufferSize); });
 }
 
 // ---- Wrapping another source -------------------------------------------------------------------
@@ -133,42 +109,38 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromBuffer__SWIG_1(void* shape, v
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_0(void* access, int32_t layout, void* shape,
                                                                         void* type, void* properties,
                                                                         void* metadata) noexcept {
-  return made<tw::FixedText>([&] {
-    std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
-    const VectorXu64& s = shape_of(shape);
-    const DataType t = constant_type(type);
-    return F::fromRandomAccess(std::move(a), static_cast<MemoryLayout>(layout), s, t, props(properties),
-                               const_meta(metadata));
-  });
+  return made<tw::FixedText>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type, "tamrel::DataType const"),
+                             [&](const VectorXu64& s, const DataType& t) {
+                               std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
+                               return F::fromRandomAccess(std::move(a), static_cast<MemoryLayout>(layout), s, t,
+                                                          props(properties), const_meta(metadata));
+                             });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_1(void* access, int32_t layout, void* shape,
                                                                         void* type) noexcept {
-  return made<tw::FixedText>([&] {
-    std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
-    const VectorXu64& s = shape_of(shape);
-    const DataType t = constant_type(type);
-    return F::fromRandomAccess(std::move(a), static_cast<MemoryLayout>(layout), s, t);
-  });
+  return made<tw::FixedText>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type, "tamrel::DataType const"),
+                             [&](const VectorXu64& s, const DataType& t) {
+                               std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
+                               return F::fromRandomAccess(std::move(a), static_cast<MemoryLayout>(layout), s, t);
+                             });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_2(void* access, void* shape, void* type,
                                                                         void* properties, void* metadata) noexcept {
-  return made<tw::FixedText>([&] {
-    std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
-    const VectorXu64& s = shape_of(shape);
-    const DataType t = constant_type(type);
-    return F::fromRandomAccess(std::move(a), s, t, props(properties), const_meta(metadata));
-  });
+  return made<tw::FixedText>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type, "tamrel::DataType const"),
+                             [&](const VectorXu64& s, const DataType& t) {
+                               std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
+                               return F::fromRandomAccess(std::move(a), s, t, props(properties), const_meta(metadata));
+                             });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_3(void* access, void* shape, void* type) noexcept {
-  return made<tw::FixedText>([&] {
-    std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
-    const VectorXu64& s = shape_of(shape);
-    const DataType t = constant_type(type);
-    return F::fromRandomAccess(std::move(a), s, t);
-  });
+  return made<tw::FixedText>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type, "tamrel::DataType const"),
+                             [&](const VectorXu64& s, const DataType& t) {
+                               std::shared_ptr<RandomAccess> a = tw::nullable<RandomAccess>(access);
+                               return F::fromRandomAccess(std::move(a), s, t);
+                             });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromImageView(void* image, void* properties, void* metadata) noexcept {
@@ -179,9 +151,8 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromImageView(void* image, void* 
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_FromTensor__SWIG_0(void* tensor, void* axes) noexcept {
-  return made<tw::PerTypeFixedText>([&] {
+  return made<tw::PerTypeFixedText>(tw::copy<ImageType>(axes, "tamrel::AxesInterpretation"), [&](const ImageType& a) {
     std::shared_ptr<TensorView> t = tw::nullable<TensorView>(tensor);
-    const ImageType a = tw::val<ImageType>(axes, "tamrel::AxesInterpretation");
     return F::fromTensor(std::move(t), a);
   });
 }
@@ -201,9 +172,8 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CopyOnDisk__SWIG_0(void* image) n
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CopyOnDisk__SWIG_1(void* image, const char* path) noexcept {
-  return made<tw::FixedText>([&] {
+  return made<tw::FixedText>(tw::string_in(path), [&](const std::string& p) {
     std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
-    const std::string p = tw::str(path);
     return F::copyOnDisk(std::move(i), p);
   });
 }
@@ -211,19 +181,16 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_CopyOnDisk__SWIG_1(void* image, c
 // ---- Transforms of an image --------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AdaptDynamicRange(void* image, void* type, void* from, void* to) noexcept {
-  return made<tw::FixedText>([&] {
-    std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
-    const DataType t = type_of(type);
-    const Vector2d& a = range(from);
-    const Vector2d& b = range(to);
-    return F::adaptDynamicRange(std::move(i), t, a, b);
-  });
+  return made<tw::FixedText>(tw::copy<DataType>(type), tw::cref<Vector2d>(from), tw::cref<Vector2d>(to),
+                             [&](const DataType& t, const Vector2d& a, const Vector2d& b) {
+                               std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
+                               return F::adaptDynamicRange(std::move(i), t, a, b);
+                             });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AdaptDataType(void* image, void* type) noexcept {
-  return made<tw::FixedText>([&] {
+  return made<tw::FixedText>(tw::copy<DataType>(type), [&](const DataType& t) {
     std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
-    const DataType t = type_of(type);
     return F::adaptDataType(std::move(i), t);
   });
 }
@@ -233,25 +200,22 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_ExtractChannel(void* image, uint3
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_ExtractRegion(void* image, void* area) noexcept {
-  return made<tw::FixedText>([&] {
+  return made<tw::FixedText>(tw::cref<RegionXu64>(area), [&](const RegionXu64& r) {
     std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
-    const RegionXu64& r = region(area);
     return F::extractRegion(std::move(i), r);
   });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_ExtractAdjustedRegion(void* image, void* area) noexcept {
-  return made<tw::FixedText>([&] {
+  return made<tw::FixedText>(tw::cref<RegionXu64>(area), [&](const RegionXu64& r) {
     std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
-    const RegionXu64& r = region(area);
     return F::extractAdjustedRegion(std::move(i), r);
   });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Reinterpret(void* image, void* type) noexcept {
-  return made<tw::FixedText>([&] {
+  return made<tw::FixedText>(tw::copy<ImageType>(type), [&](const ImageType& t) {
     std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
-    const ImageType t = tw::val<ImageType>(type, "tamrel::ImageType");
     return F::reinterpret(std::move(i), t);
   });
 }
@@ -283,9 +247,8 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_MakeThreadSafe(void* image) noexc
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_AttachLut(void* image, void* table) noexcept {
-  return made<tw::Standard>([&] {
+  return made<tw::Standard>(tw::cref<LookUpTable>(table), [&](const LookUpTable& t) {
     std::shared_ptr<ImageView> i = tw::nullable<ImageView>(image);
-    const LookUpTable& t = tw::cref<LookUpTable>(table, "tamrel::LookUpTable");
     return F::attachLut(std::move(i), t);
   });
 }
@@ -319,7 +282,7 @@ TW_EXPORT void* CSharp_Tamrel_ImageViewFactory_Interlace__SWIG_0(void* frames, i
                                                                  uint32_t alpha) noexcept {
   return made<tw::FixedText>([&] {
     return F::interlace(tw::nullable<MultiImageView>(frames), static_cast<ImageInterpretation>(interpretation),
-                        tw::truth(alpha));
+                        tw::bool_in(alpha));
   });
 }
 

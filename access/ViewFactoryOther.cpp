@@ -10,6 +10,7 @@
 #include <tamrel/ViewFactory.h>
 
 #include "access/ViewFactoryArgs.h"
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::DataFrameView;
@@ -66,7 +67,7 @@ TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_Deinterlace(void* image) noe
 // ---- DataFrameViewFactory ----------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_new_DataFrameViewFactory() noexcept {
-  return tw::call<tw::Standard>([] { return tw::value(DataFrameViewFactory()); });
+  return tw::call<tw::Standard>([] { return tw::value_out(DataFrameViewFactory()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_DataFrameViewFactory(void* self) noexcept { tw::destroy<DataFrameViewFactory>(self); }
@@ -74,10 +75,9 @@ TW_EXPORT void CSharp_Tamrel_delete_DataFrameViewFactory(void* self) noexcept { 
 // shape[0] names (a null entry is the empty name) and shape[0] data-type identifiers.
 TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_Allocate__SWIG_0(void* shape, const char* const* names,
                                                                     const uint64_t* types) noexcept {
-  return made<tw::Standard>([&] {
-    const Vector2u64& s = tw::cref<Vector2u64>(shape, "tamrel::Vector2u64");
+  return made<tw::Standard>(tw::cref<Vector2u64>(shape), [&](const Vector2u64& s) {
     const size_t columns = static_cast<size_t>(s.at(0));
-    const std::vector<std::string> n = tw::strings(names, columns);
+    const std::vector<std::string> n = tw::strings_in(names, columns);
     const std::vector<DataType> t = column_types(types, columns);
     return DataFrameViewFactory::allocate(s, n.data(), t.data());
   });
@@ -99,7 +99,7 @@ TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_FromTensorInternal(void* tens
                                                                       uint32_t count) noexcept {
   return made<tw::Standard>([&] {
     std::shared_ptr<TensorView> t = tw::nullable<TensorView>(tensor);
-    const std::vector<std::string> n = tw::strings(names, count);
+    const std::vector<std::string> n = tw::strings_in(names, count);
     return DataFrameViewFactory::fromTensor(std::move(t), n.empty() ? nullptr : n.data(), n.size());
   });
 }
@@ -109,10 +109,8 @@ TW_EXPORT void* CSharp_Tamrel_DataFrameViewFactory_FromTensorInternal(void* tens
 TW_EXPORT void CSharp_Tamrel_delete_TensorViewFactory(void* self) noexcept { tw::destroy<TensorViewFactory>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_TensorViewFactory_Allocate(void* shape, void* type) noexcept {
-  return made<tw::Standard>([&] {
-    const VectorXu64& s = shape_of(shape);
-    return TensorViewFactory::allocate(s, type_of(type));
-  });
+  return allocated<tw::Standard>(
+      shape, type, [&](const VectorXu64& s, const auto& type) { return TensorViewFactory::allocate(s, type); });
 }
 
 // The library takes the image and the frame by const reference: the caller's holder itself.

@@ -7,24 +7,7 @@
 #include <tamrel/DataType.h>
 #include <tamrel/FlagSet.h>
 
-extern "C" {
-void* CSharp_Tamrel_new_DataType__SWIG_1(uint64_t);
-void CSharp_Tamrel_delete_DataType(void*);
-uint32_t CSharp_Tamrel_DataType_GetBitDepth(void*);
-uint32_t CSharp_Tamrel_DataType_GetElementCount(void*);
-int32_t CSharp_Tamrel_DataType_GetPrimitiveType(void*);
-int32_t CSharp_Tamrel_DataType_GetInterpretation(void*);
-uint32_t CSharp_Tamrel_DataType_BitCount(void*);
-uint32_t CSharp_Tamrel_DataType_ByteCount(void*);
-
-void* CSharp_Tamrel_new_ImageCapabilitySet__SWIG_1(uint64_t);
-void* CSharp_Tamrel_new_ImageCapabilitySet__SWIG_2(int32_t);
-uint64_t CSharp_Tamrel_ImageCapabilitySet_Value(void*);
-uint32_t CSharp_Tamrel_ImageCapabilitySet_Has(void*, void*);
-void CSharp_Tamrel_ImageCapabilitySet_Add(void*, void*);
-void CSharp_Tamrel_ImageCapabilitySet_Remove(void*, void*);
-void CSharp_Tamrel_delete_ImageCapabilitySet(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 
@@ -49,11 +32,14 @@ BENCHMARK_TEMPLATE(BM_DataTypeEnumExport, CSharp_Tamrel_DataType_GetInterpretati
 BENCHMARK_TEMPLATE(BM_DataTypeExport, CSharp_Tamrel_DataType_BitCount)->Name("DataType_BitCount");
 BENCHMARK_TEMPLATE(BM_DataTypeExport, CSharp_Tamrel_DataType_ByteCount)->Name("DataType_ByteCount");
 
+// The inline member read through a pointer the compiler cannot see through, as the export reads
+// its handle: the object is loaded every iteration and never stored back.
 void BM_DataTypeByteCountDirect(benchmark::State& state) {
-  tamrel::DataType type(kRgb24);
+  const tamrel::DataType type(kRgb24);
+  const tamrel::DataType* handle = &type;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(type);
-    benchmark::DoNotOptimize(type.byteCount());
+    benchmark::DoNotOptimize(handle);
+    benchmark::DoNotOptimize(handle->byteCount());
   }
 }
 BENCHMARK(BM_DataTypeByteCountDirect)->Name("DataType_ByteCount/direct");

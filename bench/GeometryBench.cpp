@@ -9,18 +9,7 @@
 
 #include <tamrel/Vector.h>
 
-extern "C" {
-void* CSharp_Tamrel_new_VectorXu64__SWIG_1(uint32_t);
-uint64_t CSharp_Tamrel_VectorXu64_At(void*, uint32_t);
-void CSharp_Tamrel_VectorXu64_SetAt(void*, uint32_t, uint64_t);
-void CSharp_Tamrel_delete_VectorXu64(void*);
-void* CSharp_Tamrel_new_VectorXd__SWIG_1(uint32_t);
-void CSharp_Tamrel_VectorXd_InternalCopy(void*, const void*, uint32_t);
-double CSharp_Tamrel_VectorXd_Dot(void*, void*);
-void CSharp_Tamrel_delete_VectorXd(void*);
-void* CSharp_Tamrel_Vector3d_InternalPlus(void*, void*);
-void CSharp_Tamrel_delete_Vector3d(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -16,13 +16,7 @@
 #include <tamrel/Region.h>
 #include <tamrel/Vector.h>
 
-extern "C" {
-void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_1(void* shape, void* type);
-void CSharp_Tamrel_ImageView_ReadRegion(void* self, void* region, void* destination);
-void CSharp_Tamrel_ImageView_WriteRegion(void* self, void* region, const void* source);
-void* CSharp_Tamrel_ImageView_RawBuffer(void* self);
-void CSharp_Tamrel_delete_ImageView(void* self);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -20,14 +20,7 @@
 #include <tamrel/Vector.h>
 #include <tamrel/ViewFactory.h>
 
-extern "C" {
-void CSharp_Tamrel_Serialization_EncodeVectorXf(void* value, void* stream);
-void* CSharp_Tamrel_Serialization_DecodeVectorXf(void* stream);
-void CSharp_Tamrel_delete_VectorXf(void* self);
-void CSharp_Tamrel_Serialization_EncodeImageView(void* image, void* stream);
-void* CSharp_Tamrel_Serialization_DecodeImageView(void* stream);
-void CSharp_Tamrel_delete_ImageView(void* self);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

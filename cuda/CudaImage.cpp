@@ -1,7 +1,5 @@
 // The CUDA image factory and provider: each export converts its arguments in order, calls one
 // static member and returns the image as a new shared handle (null when the library gives none).
-#include <memory>
-
 #include <tamrel/DataType.h>
 #include <tamrel/ImageProperties.h>
 #include <tamrel/ImageView.h>
@@ -9,7 +7,11 @@
 #include <tamrel/Vector.h>
 #include <tamrel_cuda/CudaImage.h>
 
-#include <runtime/Runtime.h>
+#include <memory>
+
+#include "TamrelCudaNetWrapper.h"
+#include "access/ViewFactoryArgs.h"
+#include "runtime/Runtime.h"
 
 using tamrel::DataType;
 using tamrel::ImageProperties;
@@ -18,31 +20,21 @@ using tamrel::MetadataNode;
 using tamrel::VectorXu64;
 using tamrel_cuda::CudaExtensionProvider;
 using tamrel_cuda::CudaImageFactory;
+using tw::factory::allocated;
 
 namespace {
-
-// The allocating forms: the shape, then the data type (copied), then the optional properties
-// and metadata passed on by make.
-template <tw::Catch K, class Make>
-void* allocated(void* shape, void* type, Make make) noexcept {
-  return tw::call<K>([&] {
-    const VectorXu64& s = tw::cref<VectorXu64>(shape, "tamrel::VectorXu64");
-    const DataType t = tw::val<DataType>(type, "tamrel::DataType");
-    return tw::shared(make(s, t));
-  });
-}
 
 // The forms that take an image.
 template <tw::Catch K, class Library>
 void* from_image(void* image, Library library) noexcept {
-  return tw::call<K>([&] { return tw::shared(library(tw::nullable<ImageView>(image))); });
+  return tw::call<K>([&] { return tw::shared_out(library(tw::nullable<ImageView>(image))); });
 }
 
 }  // namespace
 
 TW_EXPORT uint32_t CSharp_Tamrel_Cuda_CudaExtensionProvider_IsCudaImage(void* image) noexcept {
   return tw::call<tw::Standard>(
-      [&] { return tw::flag(CudaExtensionProvider::isCudaImage(tw::nullable<ImageView>(image))); });
+      [&] { return tw::bool_out(CudaExtensionProvider::isCudaImage(tw::nullable<ImageView>(image))); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_Cuda_CudaImageFactory_Allocate__SWIG_0(void* shape, void* type) noexcept {

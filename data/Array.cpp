@@ -1,52 +1,53 @@
 // The ten n-dimensional arrays tamrel::ArrayX<T>: one body per operation, stamped once per alias.
 #include <tamrel/Array.h>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::Indexer;
 using tamrel::VectorXu64;
 
 namespace {
 
-const VectorXu64& vec(const void* handle) { return tw::cref<VectorXu64>(handle, "tamrel::VectorXu64"); }
-
-template <class T>
+template <class T, class Text>
 struct ArrayExports {
   using Array = tamrel::ArrayX<T>;
 
   static void* fromShape(void* shape) {
-    return tw::call<tw::Standard>([&] { return tw::value(Array(vec(shape))); });
+    return tw::call<tw::Standard>(tw::cref<VectorXu64>(shape),
+                                  [&](const auto& shape) { return tw::value_out(Array(shape)); });
   }
   static void* fromIndexer(void* indexer) {
-    return tw::call<tw::Standard>(
-        [&] { return tw::value(Array(tw::cref<Indexer>(indexer, "tamrel::Indexer"))); });
+    return tw::call<tw::Standard>(tw::cref<Indexer>(indexer),
+                                  [&](const auto& indexer) { return tw::value_out(Array(indexer)); });
   }
-  static void* copy(void* other, const char* type) {
-    return tw::call<tw::Standard>([&] { return tw::value(tw::cref<Array>(other, type)); });
+  static void* copy(void* other) {
+    return tw::call<tw::Standard>(tw::cref<Array, Text>(other),
+                                  [&](const auto& other) { return tw::value_out(other); });
   }
   static uint32_t dimensionCount(void* self) {
     return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<Array>(self).dimensionCount()); });
   }
   static void* shape(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::value(tw::self<Array>(self).shape()); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<Array>(self).shape()); });
   }
   static T at(void* self, void* index) {
-    return tw::call<tw::Standard>([&] { return tw::self<Array>(self).at(vec(index)); });
+    return tw::call<tw::Standard>(tw::cref<VectorXu64>(index),
+                                  [&](const auto& index) { return tw::self<Array>(self).at(index); });
   }
   static void setAt(void* self, void* index, T value) {
-    tw::call<tw::Standard>([&] { tw::self<Array>(self).setAt(vec(index), value); });
+    tw::call<tw::Standard>(tw::cref<VectorXu64>(index),
+                           [&](const auto& index) { tw::self<Array>(self).setAt(index, value); });
   }
   static void reshape(void* self, void* shape) {
-    tw::call<tw::Standard>([&] { tw::self<Array>(self).reshape(vec(shape)); });
+    tw::call<tw::Standard>(tw::cref<VectorXu64>(shape),
+                           [&](const auto& shape) { tw::self<Array>(self).reshape(shape); });
   }
   static void* toString(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::string(tw::self<Array>(self).toString()); });
+    return tw::to_string_out<Array>(self);
   }
-  static uint32_t equal(void* a, void* b, const char* type) {
-    return tw::call<tw::Standard>([&] {
-      const Array& first = tw::cref<Array>(a, type);
-      return tw::flag(first == tw::cref<Array>(b, type));
-    });
+  static uint32_t equal(void* a, void* b) {
+    return tw::equal_out(tw::cref<Array, Text>(a), tw::cref<Array, Text>(b));
   }
 };
 
@@ -54,42 +55,37 @@ struct ArrayExports {
 
 // The eleven exports of one alias; TEXT names the type in null-check messages.
 #define TW_ARRAY(ALIAS, T, TEXT)                                                                           \
+  TW_TEXT(ALIAS##Text, TEXT)                                                                               \
+  using ALIAS##Exports = ArrayExports<T, ALIAS##Text>;                                                     \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0(void* shape) noexcept {                              \
-    return ArrayExports<T>::fromShape(shape);                                                              \
+    return ALIAS##Exports::fromShape(shape);                                                              \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* indexer) noexcept {                            \
-    return ArrayExports<T>::fromIndexer(indexer);                                                          \
+    return ALIAS##Exports::fromIndexer(indexer);                                                          \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* other) noexcept {                              \
-    return ArrayExports<T>::copy(other, TEXT);                                                             \
+    return ALIAS##Exports::copy(other);                                                             \
   }                                                                                                        \
   TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) noexcept { tw::destroy<tamrel::ArrayX<T>>(self); }        \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_DimensionCount(void* self) noexcept {                         \
-    return ArrayExports<T>::dimensionCount(self);                                                          \
+    return ALIAS##Exports::dimensionCount(self);                                                          \
   }                                                                                                        \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Shape(void* self) noexcept { return ArrayExports<T>::shape(self); }       \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Shape(void* self) noexcept { return ALIAS##Exports::shape(self); }       \
   TW_EXPORT T CSharp_Tamrel_##ALIAS##_At(void* self, void* index) noexcept {                               \
-    return ArrayExports<T>::at(self, index);                                                               \
+    return ALIAS##Exports::at(self, index);                                                               \
   }                                                                                                        \
   TW_EXPORT void CSharp_Tamrel_##ALIAS##_SetAt(void* self, void* index, T value) noexcept {                \
-    ArrayExports<T>::setAt(self, index, value);                                                            \
+    ALIAS##Exports::setAt(self, index, value);                                                            \
   }                                                                                                        \
   TW_EXPORT void CSharp_Tamrel_##ALIAS##_Reshape(void* self, void* shape) noexcept {                       \
-    ArrayExports<T>::reshape(self, shape);                                                                 \
+    ALIAS##Exports::reshape(self, shape);                                                                 \
   }                                                                                                        \
-  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) noexcept { return ArrayExports<T>::toString(self); } \
+  TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) noexcept { return ALIAS##Exports::toString(self); } \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* a, void* b) noexcept {                    \
-    return ArrayExports<T>::equal(a, b, TEXT);                                                             \
+    return ALIAS##Exports::equal(a, b);                                                             \
   }
 
-TW_ARRAY(ArrayXu8, uint8_t, "tamrel::ArrayX< uint8_t >")
-TW_ARRAY(ArrayXi8, int8_t, "tamrel::ArrayX< int8_t >")
-TW_ARRAY(ArrayXu16, uint16_t, "tamrel::ArrayX< uint16_t >")
-TW_ARRAY(ArrayXi16, int16_t, "tamrel::ArrayX< int16_t >")
-TW_ARRAY(ArrayXu32, uint32_t, "tamrel::ArrayX< uint32_t >")
-TW_ARRAY(ArrayXi32, int32_t, "tamrel::ArrayX< int32_t >")
-TW_ARRAY(ArrayXu64, uint64_t, "tamrel::ArrayX< uint64_t >")
-TW_ARRAY(ArrayXi64, int64_t, "tamrel::ArrayX< int64_t >")
-TW_ARRAY(ArrayXf, float, "tamrel::ArrayX< float >")
-TW_ARRAY(ArrayXd, double, "tamrel::ArrayX< double >")
+#define TW_ARRAY_OF(A, S, T, TEXT) TW_ARRAY(ArrayX##S, T, "tamrel::ArrayX< " TEXT " >")
+TW_ELEMENT_TYPES(TW_ARRAY_OF, )
+#undef TW_ARRAY_OF
 #undef TW_ARRAY

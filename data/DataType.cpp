@@ -2,67 +2,71 @@
 #include <tamrel/DataType.h>
 #include <tamrel/Vector.h>
 
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::DataType;
 
-namespace {
+// The casts from the flat values rely on the library's width of each enumeration they cast.
+static_assert(sizeof(tamrel::DataTypeId) == 8, "tamrel::DataTypeId crosses as 64 bits");
+static_assert(sizeof(tamrel::PrimitiveTypeId) == 2, "tamrel::PrimitiveTypeId crosses as 16 bits");
+static_assert(sizeof(tamrel::DataTypeInterpretation) == 4, "tamrel::DataTypeInterpretation crosses as 32 bits");
 
-constexpr const char* kDataType = "tamrel::DataType";
+namespace {
 
 tamrel::PrimitiveTypeId primitive(int32_t value) { return static_cast<tamrel::PrimitiveTypeId>(value); }
 
 }  // namespace
 
 TW_EXPORT void* CSharp_Tamrel_new_DataType__SWIG_0() noexcept {
-  return tw::call<tw::Standard>([] { return tw::value(DataType()); });
+  return tw::call<tw::Standard>([] { return tw::value_out(DataType()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_DataType__SWIG_1(uint64_t id) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(DataType(id)); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(DataType(id)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_DataType__SWIG_2(uint64_t id) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(DataType(static_cast<tamrel::DataTypeId>(id))); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(DataType(static_cast<tamrel::DataTypeId>(id))); });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_DataType__SWIG_3(int32_t primitiveType, uint32_t first, uint32_t second,
+TW_EXPORT void* CSharp_Tamrel_new_DataType__SWIG_3(int32_t primitiveType, uint32_t bitDepth, uint32_t elementCount,
                                                    int32_t interpretation) noexcept {
   return tw::call<tw::Standard>([&] {
-    return tw::value(DataType(primitive(primitiveType), first, second,
-                              static_cast<tamrel::DataTypeInterpretation>(interpretation)));
+    return tw::value_out(
+        DataType(primitive(primitiveType), bitDepth, elementCount, static_cast<tamrel::DataTypeInterpretation>(interpretation)));
   });
 }
 
-TW_EXPORT void* CSharp_Tamrel_new_DataType__SWIG_4(int32_t primitiveType, uint32_t first, uint32_t second) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(DataType(primitive(primitiveType), first, second)); });
+TW_EXPORT void* CSharp_Tamrel_new_DataType__SWIG_4(int32_t primitiveType, uint32_t bitDepth, uint32_t elementCount) noexcept {
+  return tw::call<tw::Standard>([&] { return tw::value_out(DataType(primitive(primitiveType), bitDepth, elementCount)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataType_ExtractScalarType(void* type) noexcept {
-  return tw::call<tw::Standard>(
-      [&] { return tw::value(DataType::extractScalarType(tw::val<DataType>(type, kDataType))); });
+  return tw::call<tw::Standard>(tw::copy<DataType>(type),
+                                [&](const auto& type) { return tw::value_out(DataType::extractScalarType(type)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataType_StandardRange(void* type) noexcept {
-  return tw::call<tw::Standard>(
-      [&] { return tw::value(DataType::standardRange(tw::val<DataType>(type, kDataType))); });
+  return tw::call<tw::Standard>(tw::copy<DataType>(type),
+                                [&](const auto& type) { return tw::value_out(DataType::standardRange(type)); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_DataType_IsNumeric(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::flag(tw::self<DataType>(self).isNumeric()); });
+  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::self<DataType>(self).isNumeric()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_DataType_IsScalar(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::flag(tw::self<DataType>(self).isScalar()); });
+  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::self<DataType>(self).isScalar()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_DataType_IsVector(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::flag(tw::self<DataType>(self).isVector()); });
+  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::self<DataType>(self).isVector()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_DataType_IsConvertibleTo(void* self, void* other) noexcept {
-  return tw::call<tw::Standard>([&] {
-    return tw::flag(tw::self<DataType>(self).isConvertibleTo(tw::val<DataType>(other, kDataType)));
+  return tw::call<tw::Standard>(tw::copy<DataType>(other), [&](const auto& other) {
+    return tw::bool_out(tw::self<DataType>(self).isConvertibleTo(other));
   });
 }
 
@@ -94,15 +98,11 @@ TW_EXPORT uint32_t CSharp_Tamrel_DataType_ByteCount(void* self) noexcept {
 }
 
 TW_EXPORT void* CSharp_Tamrel_DataType_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(tw::self<DataType>(self).toString()); });
+  return tw::to_string_out<DataType>(self);
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_DataType_InternalEqual(void* first, void* second) noexcept {
-  return tw::call<tw::Standard>([&] {
-    const DataType a = tw::val<DataType>(first, kDataType);
-    const DataType b = tw::val<DataType>(second, kDataType);
-    return tw::flag(a == b);
-  });
+TW_EXPORT uint32_t CSharp_Tamrel_DataType_InternalEqual(void* left, void* right) noexcept {
+  return tw::equal_out(tw::copy<DataType>(left), tw::copy<DataType>(right));
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_DataType(void* self) noexcept { tw::destroy<DataType>(self); }

@@ -1,39 +1,42 @@
 // Image types (ordered sets of image dimensions), the predefined image types and identifiers.
 #include <tamrel/ImageType.h>
 
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::ImageDimension;
 using tamrel::ImageType;
 
-namespace {
+// The casts from the flat values rely on the library's width of each enumeration they cast.
+static_assert(sizeof(tamrel::ImageDimension) == 4, "tamrel::ImageDimension crosses as 32 bits");
 
-constexpr const char* kImageType = "tamrel::ImageType";
+namespace {
 
 ImageDimension dimension(int32_t value) { return static_cast<ImageDimension>(value); }
 
 }  // namespace
 
 TW_EXPORT void* CSharp_Tamrel_new_ImageType__SWIG_0() noexcept {
-  return tw::call<tw::Standard>([] { return tw::value(ImageType()); });
+  return tw::call<tw::Standard>([] { return tw::value_out(ImageType()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_ImageType__SWIG_1(int32_t value) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(ImageType(dimension(value))); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(ImageType(dimension(value))); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_ImageType__SWIG_2(uint64_t value) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(ImageType(value)); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(ImageType(value)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_ImageType__SWIG_3(void* other) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(ImageType(tw::cref<ImageType>(other, kImageType))); });
+  return tw::call<tw::Standard>(tw::cref<ImageType>(other),
+                                [&](const auto& other) { return tw::value_out(ImageType(other)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_ImageType(void* self) noexcept { tw::destroy<ImageType>(self); }
 
 TW_EXPORT uint32_t CSharp_Tamrel_ImageType_Has(void* self, int32_t value) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::flag(tw::self<ImageType>(self).has(dimension(value))); });
+  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::self<ImageType>(self).has(dimension(value))); });
 }
 
 TW_EXPORT void CSharp_Tamrel_ImageType_Add__SWIG_0(void* self, int32_t value) noexcept {
@@ -41,7 +44,7 @@ TW_EXPORT void CSharp_Tamrel_ImageType_Add__SWIG_0(void* self, int32_t value) no
 }
 
 TW_EXPORT void CSharp_Tamrel_ImageType_Add__SWIG_1(void* self, void* other) noexcept {
-  tw::call<tw::Standard>([&] { tw::self<ImageType>(self).add(tw::val<ImageType>(other, kImageType)); });
+  tw::call<tw::Standard>(tw::copy<ImageType>(other), [&](const auto& other) { tw::self<ImageType>(self).add(other); });
 }
 
 TW_EXPORT void CSharp_Tamrel_ImageType_Remove__SWIG_0(void* self, int32_t value) noexcept {
@@ -53,7 +56,8 @@ TW_EXPORT void CSharp_Tamrel_ImageType_Remove__SWIG_1(void* self, uint32_t index
 }
 
 TW_EXPORT void CSharp_Tamrel_ImageType_Remove__SWIG_2(void* self, void* other) noexcept {
-  tw::call<tw::Standard>([&] { tw::self<ImageType>(self).remove(tw::val<ImageType>(other, kImageType)); });
+  tw::call<tw::Standard>(tw::copy<ImageType>(other),
+                         [&](const auto& other) { tw::self<ImageType>(self).remove(other); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_ImageType_DimensionCount(void* self) noexcept {
@@ -75,20 +79,18 @@ TW_EXPORT uint64_t CSharp_Tamrel_ImageType_Value(void* self) noexcept {
 }
 
 TW_EXPORT void* CSharp_Tamrel_ImageType_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(tw::self<ImageType>(self).toString()); });
+  return tw::to_string_out<ImageType>(self);
 }
 
-TW_EXPORT uint32_t CSharp_Tamrel_ImageType_InternalEqual(void* first, void* second) noexcept {
-  return tw::call<tw::Standard>([&] {
-    ImageType& a = tw::ref<ImageType>(first, kImageType);
-    const ImageType b = tw::cref<ImageType>(second, kImageType);
-    return tw::flag(a == b);
-  });
+TW_EXPORT uint32_t CSharp_Tamrel_ImageType_InternalEqual(void* left, void* right) noexcept {
+  return tw::equal_out(tw::ref<ImageType>(left), tw::cref<ImageType>(right));
 }
 
 // The predefined image types: borrowed pointers to the library's own objects.
-#define TW_IMAGE_TYPE_ID(NAME) \
-  TW_EXPORT void* CSharp_Tamrel_ImageTypeId_##NAME##_get() noexcept { return tw::borrowed(tamrel::ImageTypeId::NAME); }
+#define TW_IMAGE_TYPE_ID(NAME)                                        \
+  TW_EXPORT void* CSharp_Tamrel_ImageTypeId_##NAME##_get() noexcept { \
+    return tw::borrowed_out(tamrel::ImageTypeId::NAME);               \
+  }
 TW_IMAGE_TYPE_ID(UNKNOWN)
 TW_IMAGE_TYPE_ID(IMAGE)
 TW_IMAGE_TYPE_ID(VOLUME)
@@ -101,7 +103,7 @@ TW_IMAGE_TYPE_ID(MULTISPECTRAL_VOLUME_SEQUENCE)
 #undef TW_IMAGE_TYPE_ID
 
 TW_EXPORT void* CSharp_Tamrel_new_ImageTypeId() noexcept {
-  return tw::call<tw::Standard>([] { return tw::value(tamrel::ImageTypeId()); });
+  return tw::call<tw::Standard>([] { return tw::value_out(tamrel::ImageTypeId()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_ImageTypeId(void* self) noexcept { tw::destroy<tamrel::ImageTypeId>(self); }
@@ -113,7 +115,7 @@ TW_EXPORT uint64_t CSharp_Tamrel_UidGenerator_Generate() noexcept {
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_UidGenerator() noexcept {
-  return tw::call<tw::Standard>([] { return tw::value(tamrel::UidGenerator()); });
+  return tw::call<tw::Standard>([] { return tw::value_out(tamrel::UidGenerator()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_UidGenerator(void* self) noexcept { tw::destroy<tamrel::UidGenerator>(self); }

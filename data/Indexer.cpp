@@ -1,24 +1,26 @@
 // Index layouts: tamrel::Indexer.
 #include <tamrel/Array.h>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::DataType;
 using tamrel::Indexer;
 using tamrel::MemoryLayout;
 using tamrel::VectorXu64;
 
+// The casts from the flat values rely on the library's width of each enumeration they cast.
+static_assert(sizeof(tamrel::MemoryLayout) == 4, "tamrel::MemoryLayout crosses as 32 bits");
+
 namespace {
 
 // The arguments, checked in the order an export names them.
-const VectorXu64& vec(const void* handle) { return tw::cref<VectorXu64>(handle, "tamrel::VectorXu64"); }
-DataType dtype(const void* handle) { return tw::val<DataType>(handle, "tamrel::DataType"); }
 MemoryLayout memory(int32_t layout) { return static_cast<MemoryLayout>(layout); }
 
 // A constructor export: the arguments are taken first, in order, then the indexer is made.
 template <class... A>
 void* make(const A&... args) {
-  return tw::value(Indexer(args...));
+  return tw::value_out(Indexer(args...));
 }
 
 }  // namespace
@@ -28,68 +30,54 @@ TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_0() noexcept {
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_1(void* shape, void* stride, void* layout) noexcept {
-  return tw::call<tw::Standard>([&] {
-    const auto& a = vec(shape);
-    const auto& b = vec(stride);
-    return make(a, b, vec(layout));
-  });
+  return tw::call<tw::Standard>(tw::cref<VectorXu64>(shape), tw::cref<VectorXu64>(stride), tw::cref<VectorXu64>(layout),
+                                [&](const auto& a, const auto& b, const auto& layout) { return make(a, b, layout); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_2(void* shape, void* stride, int32_t memoryLayout) noexcept {
-  return tw::call<tw::Standard>([&] {
-    const auto& a = vec(shape);
-    return make(a, vec(stride), memory(memoryLayout));
-  });
+  return tw::call<tw::Standard>(
+      tw::cref<VectorXu64>(shape), tw::cref<VectorXu64>(stride),
+      [&](const auto& a, const auto& stride) { return make(a, stride, memory(memoryLayout)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_3(void* shape, void* stride) noexcept {
-  return tw::call<tw::Standard>([&] {
-    const auto& a = vec(shape);
-    return make(a, vec(stride));
-  });
+  return tw::call<tw::Standard>(tw::cref<VectorXu64>(shape), tw::cref<VectorXu64>(stride),
+                                [&](const auto& a, const auto& stride) { return make(a, stride); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_4(void* shape, int32_t memoryLayout) noexcept {
-  return tw::call<tw::Standard>([&] { return make(vec(shape), memory(memoryLayout)); });
+  return tw::call<tw::Standard>(tw::cref<VectorXu64>(shape),
+                                [&](const auto& shape) { return make(shape, memory(memoryLayout)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_5(void* shape) noexcept {
-  return tw::call<tw::Standard>([&] { return make(vec(shape)); });
+  return tw::call<tw::Standard>(tw::cref<VectorXu64>(shape), [&](const auto& shape) { return make(shape); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_6(void* shape, void* type) noexcept {
-  return tw::call<tw::Standard>([&] {
-    const auto& a = vec(shape);
-    return make(a, dtype(type));
-  });
+  return tw::call<tw::Standard>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
+                                [&](const auto& a, const auto& type) { return make(a, type); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_7(void* shape, void* type, int32_t memoryLayout) noexcept {
-  return tw::call<tw::Standard>([&] {
-    const auto& a = vec(shape);
-    return make(a, dtype(type), memory(memoryLayout));
-  });
+  return tw::call<tw::Standard>(tw::cref<VectorXu64>(shape), tw::copy<DataType>(type),
+                                [&](const auto& a, const auto& type) { return make(a, type, memory(memoryLayout)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_8(void* shape, void* type, void* stride) noexcept {
-  return tw::call<tw::Standard>([&] {
-    const auto& a = vec(shape);
-    const DataType t = dtype(type);
-    return make(a, t, vec(stride));
-  });
+  return tw::call<tw::Standard>(
+      tw::cref<VectorXu64>(shape), tw::copy<DataType>(type), tw::cref<VectorXu64>(stride),
+      [&](const auto& a, const DataType& t, const auto& stride) { return make(a, t, stride); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_9(void* shape, void* type, void* stride, void* layout) noexcept {
-  return tw::call<tw::Standard>([&] {
-    const auto& a = vec(shape);
-    const DataType t = dtype(type);
-    const auto& c = vec(stride);
-    return make(a, t, c, vec(layout));
-  });
+  return tw::call<tw::Standard>(
+      tw::cref<VectorXu64>(shape), tw::copy<DataType>(type), tw::cref<VectorXu64>(stride), tw::cref<VectorXu64>(layout),
+      [&](const auto& a, const DataType& t, const auto& c, const auto& layout) { return make(a, t, c, layout); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_Indexer__SWIG_10(void* other) noexcept {
-  return tw::call<tw::Standard>([&] { return make(tw::cref<Indexer>(other, "tamrel::Indexer")); });
+  return tw::call<tw::Standard>(tw::cref<Indexer>(other), [&](const auto& other) { return make(other); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_Indexer(void* self) noexcept { tw::destroy<Indexer>(self); }
@@ -100,13 +88,12 @@ TW_EXPORT uint32_t CSharp_Tamrel_Indexer_DimensionCount(void* self) noexcept {
 
 // The whole-vector getters copy the indexer's vector into a new handle; the per-dimension ones
 // return one entry.
-#define TW_INDEXER_VECTOR(NAME, MEMBER)                                                          \
-  TW_EXPORT void* CSharp_Tamrel_Indexer_##NAME##__SWIG_0(void* self) noexcept {                 \
-    return tw::call<tw::Standard>([&] { return tw::value(tw::self<Indexer>(self).MEMBER()); }); \
-  }                                                                                              \
-  TW_EXPORT uint32_t CSharp_Tamrel_Indexer_##NAME##__SWIG_1(void* self, uint32_t dimension) noexcept {   \
-    return tw::call<tw::Standard>(                                                               \
-        [&] { return tw::size_out(tw::self<Indexer>(self).MEMBER(size_t(dimension))); });       \
+#define TW_INDEXER_VECTOR(NAME, MEMBER)                                                                             \
+  TW_EXPORT void* CSharp_Tamrel_Indexer_##NAME##__SWIG_0(void* self) noexcept {                                     \
+    return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<Indexer>(self).MEMBER()); });                 \
+  }                                                                                                                 \
+  TW_EXPORT uint32_t CSharp_Tamrel_Indexer_##NAME##__SWIG_1(void* self, uint32_t dimension) noexcept {              \
+    return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<Indexer>(self).MEMBER(size_t(dimension))); }); \
   }
 TW_INDEXER_VECTOR(Shape, shape)
 TW_INDEXER_VECTOR(Stride, stride)
@@ -115,7 +102,7 @@ TW_INDEXER_VECTOR(Layout, layout)
 #undef TW_INDEXER_VECTOR
 
 TW_EXPORT void* CSharp_Tamrel_Indexer_Dtype(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(tw::self<Indexer>(self).dtype()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::self<Indexer>(self).dtype()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_Indexer_ElementCount(void* self) noexcept {
@@ -127,13 +114,16 @@ TW_EXPORT uint32_t CSharp_Tamrel_Indexer_ByteCount(void* self) noexcept {
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_Indexer_Offset(void* self, void* index) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<Indexer>(self).offset(vec(index))); });
+  return tw::call<tw::Standard>(tw::cref<VectorXu64>(index),
+                                [&](const auto& index) { return tw::size_out(tw::self<Indexer>(self).offset(index)); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_Indexer_ByteOffset(void* self, void* index) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::size_out(tw::self<Indexer>(self).byteOffset(vec(index))); });
+  return tw::call<tw::Standard>(tw::cref<VectorXu64>(index), [&](const auto& index) {
+    return tw::size_out(tw::self<Indexer>(self).byteOffset(index));
+  });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_Indexer_IsContinuous(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::flag(tw::self<Indexer>(self).isContinuous()); });
+  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::self<Indexer>(self).isContinuous()); });
 }

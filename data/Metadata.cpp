@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::ConstMetadataNodeIterator;
 using tamrel::MetadataNode;
@@ -18,10 +19,9 @@ namespace {
 
 // Const nodes cross in the same holder as all others.
 inline void* node_handle(std::shared_ptr<const MetadataNode> node) {
-  return tw::shared(std::const_pointer_cast<MetadataNode>(std::move(node)));
+  return tw::shared_out(std::const_pointer_cast<MetadataNode>(std::move(node)));
 }
 
-inline MetadataNode& node_of(void* self) { return tw::shared_self<MetadataNode>(self); }
 
 }  // namespace
 
@@ -29,105 +29,101 @@ inline MetadataNode& node_of(void* self) { return tw::shared_self<MetadataNode>(
 
 // The node takes the caller's value object itself, one more reference to it.
 TW_EXPORT void* CSharp_Tamrel_new_MetadataNode__SWIG_0(const char* key, void* value) noexcept {
-  return tw::call<tw::Standard>([&] {
-    const std::string name = tw::str(key);
-    return tw::make_shared_object<MetadataNode>(name, tw::nullable<VariantDataValue>(value));
+  return tw::call<tw::Standard>(tw::string_in(key), [&](const std::string& name) {
+    return tw::new_shared_out<MetadataNode>(name, tw::nullable<VariantDataValue>(value));
   });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_MetadataNode__SWIG_1(void* other) noexcept {
-  return tw::call<tw::Standard>([&] {
-    return tw::make_shared_object<MetadataNode>(tw::shared_cref<MetadataNode>(other, "tamrel::MetadataNode"));
-  });
+  return tw::call<tw::Standard>(tw::cref<MetadataNode>(other),
+                                [&](const auto& other) { return tw::new_shared_out<MetadataNode>(other); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_MetadataNode(void* self) noexcept { tw::destroy_shared<MetadataNode>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_GetKey(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(node_of(self).key()); });
+  return tw::call<tw::Standard>([&] { return tw::string_out(tw::shared_self<MetadataNode>(self).key()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_GetValue(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(node_of(self).value()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<MetadataNode>(self).value()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MetadataNode_GetChildCount(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::size_out(node_of(self).childCount()); });
+  return tw::call<tw::Standard>([&] { return tw::size_out(tw::shared_self<MetadataNode>(self).childCount()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MetadataNode_HasChild(void* self, const char* name) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::flag(node_of(self).hasChild(tw::str(name))); });
+  return tw::call<tw::Standard>(tw::string_in(name),
+                                [&](const std::string& name) { return tw::bool_out(tw::shared_self<MetadataNode>(self).hasChild(name)); });
 }
 
 // Any library error of the look-up is reported with the fixed text.
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_Child__SWIG_0(void* self, const char* name) noexcept {
-  return tw::call<tw::FixedText>([&] { return node_handle(node_of(self).child(tw::str(name))); });
+  return tw::call<tw::FixedText>(tw::string_in(name),
+                                 [&](const std::string& name) { return node_handle(tw::shared_self<MetadataNode>(self).child(name)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_MetadataNode_AddChild(void* self, void* child) noexcept {
-  tw::call<tw::Standard>([&] { node_of(self).addChild(tw::nullable<MetadataNode>(child)); });
+  tw::call<tw::Standard>([&] { tw::shared_self<MetadataNode>(self).addChild(tw::nullable<MetadataNode>(child)); });
 }
 
 TW_EXPORT void CSharp_Tamrel_MetadataNode_RemoveChild(void* self, const char* name) noexcept {
-  tw::call<tw::Standard>([&] { node_of(self).removeChild(tw::str(name)); });
+  tw::call<tw::Standard>(tw::string_in(name), [&](const std::string& name) { tw::shared_self<MetadataNode>(self).removeChild(name); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_Begin__SWIG_0(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(node_of(self).begin()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<MetadataNode>(self).begin()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_End__SWIG_0(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(node_of(self).end()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<MetadataNode>(self).end()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(node_of(self).toString()); });
+  return tw::shared_to_string_out<MetadataNode>(self);
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_PrettyPrint(void* self, void* options) noexcept {
-  return tw::call<tw::Standard>([&] {
-    return tw::string(node_of(self).prettyPrint(tw::cref<tamrel::PrettyPrintOptions>(options, "PrettyPrintOptions")));
-  });
+  return tw::call<tw::Standard>(
+      tw::cref<tamrel::PrettyPrintOptions>(options, "PrettyPrintOptions"),
+      [&](const auto& options) { return tw::string_out(tw::shared_self<MetadataNode>(self).prettyPrint(options)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_Clone(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(node_of(self).clone()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<MetadataNode>(self).clone()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_DeepClone(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(node_of(self).deepClone()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<MetadataNode>(self).deepClone()); });
 }
 
 // ---- iterators --------------------------------------------------------------------------------
 
 TW_EXPORT uint32_t CSharp_Tamrel_MetadataNodeIterator_Next(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::flag(tw::self<MetadataNodeIterator>(self).next()); });
+  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::self<MetadataNodeIterator>(self).next()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNodeIterator_Value(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(tw::self<MetadataNodeIterator>(self).value()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::self<MetadataNodeIterator>(self).value()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNodeIterator___ref__(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(*tw::self<MetadataNodeIterator>(self)); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(*tw::self<MetadataNodeIterator>(self)); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNodeIterator___deref__(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(tw::self<MetadataNodeIterator>(self).operator->()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::self<MetadataNodeIterator>(self).operator->()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MetadataNodeIterator_InternalEqual(void* left, void* right) noexcept {
-  return tw::call<tw::Standard>([&] {
-    const MetadataNodeIterator& a = tw::ref<MetadataNodeIterator>(left, "tamrel::MetadataNodeIterator");
-    const MetadataNodeIterator& b = tw::cref<MetadataNodeIterator>(right, "tamrel::MetadataNodeIterator");
-    return tw::flag(a == b);
-  });
+  return tw::equal_out(tw::ref<MetadataNodeIterator>(left), tw::cref<MetadataNodeIterator>(right));
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_MetadataNodeIterator(void* self) noexcept { tw::destroy<MetadataNodeIterator>(self); }
 
 TW_EXPORT uint32_t CSharp_Tamrel_ConstMetadataNodeIterator_Next(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::flag(tw::self<ConstMetadataNodeIterator>(self).next()); });
+  return tw::call<tw::Standard>([&] { return tw::bool_out(tw::self<ConstMetadataNodeIterator>(self).next()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_ConstMetadataNodeIterator_Value(void* self) noexcept {
@@ -151,40 +147,36 @@ TW_EXPORT void CSharp_Tamrel_delete_ConstMetadataNodeIterator(void* self) noexce
 
 // The root is taken before the path is checked, the value after it.
 TW_EXPORT void* CSharp_Tamrel_MetadataNodeHelper_GetNode(void* root, const char* path) noexcept {
-  return tw::call<tw::Standard>([&] {
+  return tw::call<tw::Standard>(tw::string_in(path), [&](const std::string& keys) {
     std::shared_ptr<const MetadataNode> from = tw::nullable<MetadataNode>(root);
-    const std::string keys = tw::str(path);
     return node_handle(MetadataNodeHelper::getNode(std::move(from), keys));
   });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_MetadataNodeHelper_Exists(void* root, const char* path) noexcept {
-  return tw::call<tw::Standard>([&] {
+  return tw::call<tw::Standard>(tw::string_in(path), [&](const std::string& keys) {
     std::shared_ptr<const MetadataNode> from = tw::nullable<MetadataNode>(root);
-    const std::string keys = tw::str(path);
-    return tw::flag(MetadataNodeHelper::exists(std::move(from), keys));
+    return tw::bool_out(MetadataNodeHelper::exists(std::move(from), keys));
   });
 }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNodeHelper_CreatePath(void* root, const char* path, void* value) noexcept {
-  return tw::call<tw::Standard>([&] {
+  return tw::call<tw::Standard>(tw::string_in(path), [&](const std::string& keys) {
     std::shared_ptr<MetadataNode> from = tw::nullable<MetadataNode>(root);
-    const std::string keys = tw::str(path);
     std::shared_ptr<VariantDataValue> last = tw::nullable<VariantDataValue>(value);
-    return tw::shared(MetadataNodeHelper::createPath(std::move(from), keys, std::move(last)));
+    return tw::shared_out(MetadataNodeHelper::createPath(std::move(from), keys, std::move(last)));
   });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_MetadataNodeHelper() noexcept {
-  return tw::call<tw::Standard>([] { return tw::value(MetadataNodeHelper()); });
+  return tw::call<tw::Standard>([] { return tw::value_out(MetadataNodeHelper()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_MetadataNodeHelper(void* self) noexcept { tw::destroy<MetadataNodeHelper>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNodeFactory_Create(const char* key, void* value) noexcept {
-  return tw::call<tw::Standard>([&] {
-    const std::string name = tw::str(key);
-    return tw::shared(MetadataNodeFactory::create(name, tw::nullable<VariantDataValue>(value)));
+  return tw::call<tw::Standard>(tw::string_in(key), [&](const std::string& name) {
+    return tw::shared_out(MetadataNodeFactory::create(name, tw::nullable<VariantDataValue>(value)));
   });
 }
 

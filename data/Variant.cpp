@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 using tamrel::VariantDataValue;
 using Factory = tamrel::VariantDataValueFactory;
@@ -21,17 +22,17 @@ inline std::shared_ptr<VariantDataValue> value_of(void* handle) {
 // One factory call; the arguments pass as they came.
 template <class... A>
 void* create(A... args) {
-  return tw::call<tw::Standard>([&] { return tw::shared(Factory::create(args...)); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(Factory::create(args...)); });
 }
 
 }  // namespace
 
 TW_EXPORT void* CSharp_Tamrel_VariantDataValue_Clone(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::shared(tw::shared_self<VariantDataValue>(self).clone()); });
+  return tw::call<tw::Standard>([&] { return tw::shared_out(tw::shared_self<VariantDataValue>(self).clone()); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_VariantDataValue_GetType(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::value(tw::shared_self<VariantDataValue>(self).type()); });
+  return tw::call<tw::Standard>([&] { return tw::value_out(tw::shared_self<VariantDataValue>(self).type()); });
 }
 
 TW_EXPORT uint32_t CSharp_Tamrel_VariantDataValue_GetCount(void* self) noexcept {
@@ -88,11 +89,11 @@ TW_EXPORT void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_22(const char
 TW_EXPORT void CSharp_Tamrel_delete_VariantDataValueFactory(void* self) noexcept { tw::destroy<Factory>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_0(void* value) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(Converter::toString(value_of(value))); });
+  return tw::call<tw::Standard>([&] { return tw::string_out(Converter::toString(value_of(value))); });
 }
 
 TW_EXPORT void* CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_1(void* value, uint32_t index) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(Converter::toString(value_of(value), index)); });
+  return tw::call<tw::Standard>([&] { return tw::string_out(Converter::toString(value_of(value), index)); });
 }
 
 // The caller's strings go to the library as a temporary array; once the library has returned,
@@ -102,15 +103,15 @@ TW_EXPORT uint32_t CSharp_Tamrel_VariantDataValueConverter_ToStringArray(void* v
                                                                          uint32_t count) noexcept {
   return tw::call<tw::Standard>([&] {
     std::shared_ptr<VariantDataValue> shared = value_of(value);
-    std::vector<std::string> texts = tw::strings(strings, count);
+    std::vector<std::string> texts = tw::strings_in(strings, count);
     const size_t result = Converter::toStringArray(std::move(shared), texts.data(), texts.size());
-    for (size_t i = 0; i < texts.size(); ++i) strings[i] = static_cast<char*>(tw::string(texts[i]));
+    for (size_t i = 0; i < texts.size(); ++i) strings[i] = static_cast<char*>(tw::string_out(texts[i]));
     return tw::size_out(result);
   });
 }
 
 TW_EXPORT void* CSharp_Tamrel_new_VariantDataValueConverter() noexcept {
-  return tw::call<tw::Standard>([] { return tw::value(Converter()); });
+  return tw::call<tw::Standard>([] { return tw::value_out(Converter()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_VariantDataValueConverter(void* self) noexcept { tw::destroy<Converter>(self); }

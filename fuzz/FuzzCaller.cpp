@@ -4,17 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-extern "C" {
-using ExceptionCallback = void (*)(const char*);
-using ArgumentCallback = void (*)(const char*, const char*);
-using StringCallback = void* (*)(const char*);
-void SWIGRegisterExceptionCallbacks_Tamrel(ExceptionCallback, ExceptionCallback, ExceptionCallback,
-                                           ExceptionCallback, ExceptionCallback, ExceptionCallback,
-                                           ExceptionCallback, ExceptionCallback, ExceptionCallback,
-                                           ExceptionCallback, ExceptionCallback);
-void SWIGRegisterExceptionArgumentCallbacks_Tamrel(ArgumentCallback, ArgumentCallback, ArgumentCallback);
-void SWIGRegisterStringCallback_Tamrel(StringCallback);
-}
+#include "TamrelNetWrapper.h"
 
 namespace fuzz {
 namespace {

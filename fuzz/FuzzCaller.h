@@ -9,14 +9,7 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-void* CSharp_Tamrel_StreamAccessFactory_Allocate__SWIG_1();
-uint32_t CSharp_Tamrel_StreamAccess_Read(void* self, uint32_t size, void* data);
-uint32_t CSharp_Tamrel_StreamAccess_Write(void* self, uint32_t size, const void* data);
-uint32_t CSharp_Tamrel_StreamAccess_Tell(void* self);
-void CSharp_Tamrel_StreamAccess_Seek(void* self, int64_t offset, int32_t origin);
-void CSharp_Tamrel_delete_StreamAccess(void* self);
-}
+#include "TamrelNetWrapper.h"
 
 namespace fuzz {
 

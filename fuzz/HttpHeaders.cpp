@@ -6,21 +6,7 @@
 
 #include "FuzzCaller.h"
 
-extern "C" {
-void* CSharp_Tamrel_new_HTTPHeaders__SWIG_0();
-void* CSharp_Tamrel_new_HTTPHeaders__SWIG_1(void* other);
-uint32_t CSharp_Tamrel_HTTPHeaders_Size(void* self);
-void* CSharp_Tamrel_HTTPHeaders_At(void* self, uint32_t index);
-void CSharp_Tamrel_HTTPHeaders_Add__SWIG_0(void* self, void* entry);
-void CSharp_Tamrel_HTTPHeaders_Add__SWIG_1(void* self, const char* name, const char* value);
-void CSharp_Tamrel_delete_HTTPHeaders(void* self);
-void* CSharp_Tamrel_new_HTTPHeaders_Entry();
-void CSharp_Tamrel_HTTPHeaders_Entry_name_set(void* self, const char* text);
-void* CSharp_Tamrel_HTTPHeaders_Entry_name_get(void* self);
-void CSharp_Tamrel_HTTPHeaders_Entry_value_set(void* self, const char* text);
-void* CSharp_Tamrel_HTTPHeaders_Entry_value_get(void* self);
-void CSharp_Tamrel_delete_HTTPHeaders_Entry(void* self);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -6,26 +6,13 @@
 
 #include "FuzzCaller.h"
 
+#include "TamrelNetWrapper.h"
+
 #define FUZZ_ELEMENT(X, S) X(VectorX##S) X(Vector2##S) X(Vector3##S) X(Vector4##S) X(ArrayX##S)
 #define FUZZ_KINDS(X)                                                                           \
   FUZZ_ELEMENT(X, u8) FUZZ_ELEMENT(X, i8) FUZZ_ELEMENT(X, u16) FUZZ_ELEMENT(X, i16)             \
   FUZZ_ELEMENT(X, u32) FUZZ_ELEMENT(X, i32) FUZZ_ELEMENT(X, u64) FUZZ_ELEMENT(X, i64)           \
   FUZZ_ELEMENT(X, f) FUZZ_ELEMENT(X, d) X(Matrix3f) X(Matrix4f) X(Matrix3d) X(Matrix4d)
-
-#define FUZZ_DECLARE(A)                                                  \
-  void CSharp_Tamrel_Serialization_Encode##A(void* value, void* stream); \
-  void* CSharp_Tamrel_Serialization_Decode##A(void* stream);             \
-  void CSharp_Tamrel_delete_##A(void* self);
-extern "C" {
-FUZZ_KINDS(FUZZ_DECLARE)
-void CSharp_Tamrel_Serialization_EncodeImageView(void* image, void* stream);
-void* CSharp_Tamrel_Serialization_DecodeImageView(void* stream);
-void CSharp_Tamrel_Serialization_EncodeDataFrameView(void* frame, void* stream);
-void* CSharp_Tamrel_Serialization_DecodeDataFrameView(void* stream);
-void CSharp_Tamrel_delete_ImageView(void* self);
-void CSharp_Tamrel_delete_DataFrameView(void* self);
-}
-#undef FUZZ_DECLARE
 
 namespace fuzz {
 

@@ -11,48 +11,7 @@
 #include "FuzzCaller.h"
 #include "Kinds.h"
 
-#define SEED_DECLARE_ELEMENT(S, T)                                     \
-  void* CSharp_Tamrel_new_VectorX##S##__SWIG_1(uint32_t count);        \
-  void CSharp_Tamrel_VectorX##S##_SetAt(void* self, uint32_t index, T value); \
-  void* CSharp_Tamrel_new_Vector2##S##__SWIG_0();                      \
-  void* CSharp_Tamrel_new_Vector3##S##__SWIG_0();                      \
-  void* CSharp_Tamrel_new_Vector4##S##__SWIG_0();                      \
-  void* CSharp_Tamrel_new_ArrayX##S##__SWIG_0(void* shape);
-extern "C" {
-SEED_DECLARE_ELEMENT(u8, uint8_t)
-SEED_DECLARE_ELEMENT(i8, int8_t)
-SEED_DECLARE_ELEMENT(u16, uint16_t)
-SEED_DECLARE_ELEMENT(i16, int16_t)
-SEED_DECLARE_ELEMENT(u32, uint32_t)
-SEED_DECLARE_ELEMENT(i32, int32_t)
-SEED_DECLARE_ELEMENT(u64, uint64_t)
-SEED_DECLARE_ELEMENT(i64, int64_t)
-SEED_DECLARE_ELEMENT(f, float)
-SEED_DECLARE_ELEMENT(d, double)
-void* CSharp_Tamrel_new_Matrix3f();
-void* CSharp_Tamrel_new_Matrix4f();
-void* CSharp_Tamrel_new_Matrix3d();
-void* CSharp_Tamrel_new_Matrix4d();
-void CSharp_Tamrel_delete_VectorXu64(void* self);
-void* CSharp_Tamrel_new_Vector2u64__SWIG_0();
-void CSharp_Tamrel_Vector2u64_SetAt(void* self, uint32_t index, uint64_t value);
-void CSharp_Tamrel_delete_Vector2u64(void* self);
-void* CSharp_Tamrel_new_RegionXu64__SWIG_3(void* origin, void* size);
-void CSharp_Tamrel_delete_RegionXu64(void* self);
-void* CSharp_Tamrel_new_DataType__SWIG_1(uint64_t id);
-void CSharp_Tamrel_delete_DataType(void* self);
-void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_0(void* shape, void* type, void* properties, void* metadata);
-void CSharp_Tamrel_ImageView_WriteRegion(void* self, void* region, const void* source);
-void CSharp_Tamrel_ImageView_SetSpatialUnit(void* self, const char* unit);
-void* CSharp_Tamrel_DataFrameViewFactory_Allocate__SWIG_0(void* shape, const char* const* names, const uint64_t* types);
-void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_9(double value);
-void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_10(const char* text);
-void CSharp_Tamrel_delete_VariantDataValue(void* self);
-void* CSharp_Tamrel_new_MetadataNode__SWIG_0(const char* key, void* value);
-void* CSharp_Tamrel_MetadataNodeHelper_CreatePath(void* root, const char* path, void* value);
-void CSharp_Tamrel_delete_MetadataNode(void* self);
-}
-#undef SEED_DECLARE_ELEMENT
+#include "TamrelNetWrapper.h"
 
 namespace {
 

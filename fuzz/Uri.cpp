@@ -4,20 +4,7 @@
 
 #include "FuzzCaller.h"
 
-extern "C" {
-void* CSharp_Tamrel_new_Uri__SWIG_0(const char* text);
-void* CSharp_Tamrel_new_Uri__SWIG_1(void* other);
-void* CSharp_Tamrel_Uri_Scheme(void* self);
-void* CSharp_Tamrel_Uri_Authority(void* self);
-void* CSharp_Tamrel_Uri_Host(void* self);
-void* CSharp_Tamrel_Uri_UserInfo(void* self);
-void* CSharp_Tamrel_Uri_Path(void* self);
-void* CSharp_Tamrel_Uri_Query(void* self);
-void* CSharp_Tamrel_Uri_PathAndQuery(void* self);
-void* CSharp_Tamrel_Uri_ToString(void* self);
-uint16_t CSharp_Tamrel_Uri_Port(void* self);
-void CSharp_Tamrel_delete_Uri(void* self);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

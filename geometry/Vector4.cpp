@@ -1,4 +1,5 @@
 // Fixed-size vectors of 4 elements, for the ten element types.
+#include "TamrelNetWrapper.h"
 #include "VectorFamily.h"
 
 TW_VECTORS_OF_SIZE(4)

@@ -1,9 +1,9 @@
 // The exports of the vector families: one template per family, stamped once per alias by the
 // macros at the end, which hold the export names and the type texts of the messages.
 //
-// Operands are checked in their order (the first null one is the only one reported); an operand
-// taken by value is copied before the next one is looked at, and the arithmetic exports apply the
-// library's compound assignment to that copy, so no operand changes. Size, At, SetAt,
+// Operands are checked in their order by the guard (the first null one is the only one reported);
+// the arithmetic exports copy the operand taken by value and apply the library's compound
+// assignment to that copy, so no operand changes. Size, At, SetAt,
 // InternalCopy and delete_ are inline element work with no guard and no library call.
 #pragma once
 
@@ -12,13 +12,14 @@
 
 #include <tamrel/Vector.h>
 
-#include "Runtime.h"
+#include "runtime/Runtime.h"
 
-namespace tw_vectors {
+namespace {
 
-// The exports both families have alike.
-template <class V, class T>
-struct Common {
+// The exports both families have alike. Text is the vector's type text as the messages spell it
+// (a TW_TEXT), so that their messages are composed at compile time.
+template <class V, class T, class Text>
+struct VectorExports {
   static void destroy(void* self) noexcept { tw::destroy<V>(self); }
 
   // One block move from the caller's buffer into the storage, from element 0; the ranges may
@@ -37,67 +38,65 @@ struct Common {
     tw::call<tw::Standard>([&] { tw::self<V>(self).normalize(); });
   }
   static void* toString(void* self) {
-    return tw::call<tw::Standard>([&] { return tw::string(tw::self<V>(self).toString()); });
+    return tw::to_string_out<V>(self);
   }
-  static T dot(void* self, void* other, const char* type) {
-    return tw::call<tw::Standard>([&] { return tw::self<V>(self).dot(tw::cref<V>(other, type)); });
+  static T dot(void* self, void* other) {
+    return tw::call<tw::Standard>(tw::cref<V, Text>(other),
+                                  [&](const auto& other) { return tw::self<V>(self).dot(other); });
   }
-  static void* cross(void* self, void* other, const char* type) {
-    return tw::call<tw::Standard>([&] { return tw::value(tw::self<V>(self).cross(tw::cref<V>(other, type))); });
+  static void* cross(void* self, void* other) {
+    return tw::call<tw::Standard>(tw::cref<V, Text>(other),
+                                  [&](const auto& other) { return tw::value_out(tw::self<V>(self).cross(other)); });
   }
 
   // a by reference, b by const reference.
   template <class Op>
-  static uint32_t compareRef(void* a, void* b, const char* type, Op op) {
-    return tw::call<tw::Standard>([&] {
-      const V& x = tw::ref<V>(a, type);
-      return tw::flag(op(x, tw::cref<V>(b, type)));
-    });
+  static uint32_t compareRef(void* a, void* b, Op op) {
+    return tw::call<tw::Standard>(tw::ref<V, Text>(a), tw::cref<V, Text>(b),
+                                  [&](const V& x, const auto& b) { return tw::bool_out(op(x, b)); });
   }
   // a and b by const reference.
   template <class Op>
-  static uint32_t compare(void* a, void* b, const char* type, Op op) {
-    return tw::call<tw::Standard>([&] {
-      const V& x = tw::cref<V>(a, type);
-      return tw::flag(op(x, tw::cref<V>(b, type)));
-    });
+  static uint32_t compare(void* a, void* b, Op op) {
+    return tw::call<tw::Standard>(tw::cref<V, Text>(a), tw::cref<V, Text>(b),
+                                  [&](const V& x, const auto& b) { return tw::bool_out(op(x, b)); });
   }
 
   // a by value, then b by const reference: op applied to the copy of a.
   template <class Op>
-  static void* combine(void* a, void* b, const char* type, Op op) {
-    return tw::call<tw::Standard>([&] {
-      V result = tw::val<V>(a, type);
-      op(result, tw::cref<V>(b, type));
-      return tw::value(std::move(result));
+  static void* combine(void* a, void* b, Op op) {
+    return tw::call<tw::Standard>(tw::copy<V, Text>(a), tw::cref<V, Text>(b), [&](const auto& a, const auto& b) {
+      V result = a;
+      op(result, b);
+      return tw::value_out(std::move(result));
     });
   }
   // a by value with a scalar.
   template <class Op>
-  static void* combineScalar(void* a, T s, const char* type, Op op) {
-    return tw::call<tw::Standard>([&] {
-      V result = tw::val<V>(a, type);
+  static void* combineScalar(void* a, T s, Op op) {
+    return tw::call<tw::Standard>(tw::copy<V, Text>(a), [&](const auto& a) {
+      V result = a;
       op(result, s);
-      return tw::value(std::move(result));
+      return tw::value_out(std::move(result));
     });
   }
 };
 
-template <class T>
-struct Dynamic : Common<tamrel::VectorX<T>, T> {
+template <class T, class Text>
+struct VectorXExports : VectorExports<tamrel::VectorX<T>, T, Text> {
   using V = tamrel::VectorX<T>;
 
   static void* createUniform(uint32_t count, T value) {
-    return tw::call<tw::Standard>([&] { return tw::value(V::createUniform(count, value)); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(V::createUniform(count, value)); });
   }
   static void* make() {
-    return tw::call<tw::Standard>([] { return tw::value(V()); });
+    return tw::call<tw::Standard>([] { return tw::value_out(V()); });
   }
   static void* make(uint32_t count) {
-    return tw::call<tw::Standard>([&] { return tw::value(V(size_t(count))); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(V(size_t(count))); });
   }
-  static void* copyOf(void* other, const char* type) {
-    return tw::call<tw::Standard>([&] { return tw::value(V(tw::cref<V>(other, type))); });
+  static void* copyOf(void* other) {
+    return tw::call<tw::Standard>(tw::cref<V, Text>(other), [&](const auto& other) { return tw::value_out(V(other)); });
   }
 
   static uint32_t size(void* self) noexcept { return tw::size_out(tw::self<V>(self).size()); }
@@ -105,26 +104,29 @@ struct Dynamic : Common<tamrel::VectorX<T>, T> {
   static void setAt(void* self, uint32_t index, T value) noexcept { tw::self<V>(self)[index] = value; }
 };
 
-template <class T, size_t N>
-struct Fixed : Common<tamrel::Vector<T, N>, T> {
+// SourceText spells the dynamic-size vector a fixed-size one is made from.
+template <class T, size_t N, class Text, class SourceText>
+struct FixedVectorExports : VectorExports<tamrel::Vector<T, N>, T, Text> {
   using V = tamrel::Vector<T, N>;
   using Source = tamrel::VectorX<typename V::ValueType>;
 
   static void* createUniform(T value) {
-    return tw::call<tw::Standard>([&] { return tw::value(V::createUniform(value)); });
+    return tw::call<tw::Standard>([&] { return tw::value_out(V::createUniform(value)); });
   }
   static void* make() {
-    return tw::call<tw::Standard>([] { return tw::value(V()); });
+    return tw::call<tw::Standard>([] { return tw::value_out(V()); });
   }
-  static void* make(void* source, const char* sourceType) {
-    return tw::call<tw::Standard>([&] { return tw::value(V(tw::cref<Source>(source, sourceType))); });
+  static void* make(void* source) {
+    return tw::call<tw::Standard>(tw::cref<Source, SourceText>(source),
+                                  [&](const auto& source) { return tw::value_out(V(source)); });
   }
-  static void* make(void* source, T fill, const char* sourceType) {
-    return tw::call<tw::Standard>([&] { return tw::value(V(tw::cref<Source>(source, sourceType), fill)); });
+  static void* make(void* source, T fill) {
+    return tw::call<tw::Standard>(tw::cref<Source, SourceText>(source),
+                                  [&](const auto& source) { return tw::value_out(V(source, fill)); });
   }
   // A copy of the N elements; no library call.
-  static void* copyOf(void* other, const char* type) {
-    return tw::call<tw::Standard>([&] { return tw::value(V(tw::cref<V>(other, type))); });
+  static void* copyOf(void* other) {
+    return tw::call<tw::Standard>(tw::cref<V, Text>(other), [&](const auto& other) { return tw::value_out(V(other)); });
   }
 
   static uint32_t size(void*) noexcept { return uint32_t(N); }
@@ -144,10 +146,10 @@ struct LessEqual { template <class V> bool operator()(const V& a, const V& b) co
 struct Greater { template <class V> bool operator()(const V& a, const V& b) const { return a > b; } };
 struct GreaterEqual { template <class V> bool operator()(const V& a, const V& b) const { return a >= b; } };
 
-}  // namespace tw_vectors
+}  // namespace
 
-// The exports every vector alias has, for the family F with element type T and type text TYPE.
-#define TW_VECTOR_COMMON_EXPORTS(ALIAS, F, T, TYPE)                                                         \
+// The exports every vector alias has, for the family F with element type T.
+#define TW_VECTOR_COMMON_EXPORTS(ALIAS, F, T)                                                               \
   TW_EXPORT void CSharp_Tamrel_delete_##ALIAS(void* self) noexcept { F::destroy(self); }                   \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Size(void* self) noexcept { return F::size(self); }           \
   TW_EXPORT T CSharp_Tamrel_##ALIAS##_At(void* self, uint32_t index) noexcept { return F::at(self, index); }        \
@@ -161,93 +163,87 @@ struct GreaterEqual { template <class V> bool operator()(const V& a, const V& b)
   TW_EXPORT double CSharp_Tamrel_##ALIAS##_Length(void* self) noexcept { return F::length(self); }         \
   TW_EXPORT void CSharp_Tamrel_##ALIAS##_Normalize(void* self) noexcept { F::normalize(self); }            \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_ToString(void* self) noexcept { return F::toString(self); }      \
-  TW_EXPORT T CSharp_Tamrel_##ALIAS##_Dot(void* self, void* other) noexcept { return F::dot(self, other, TYPE); }   \
+  TW_EXPORT T CSharp_Tamrel_##ALIAS##_Dot(void* self, void* other) noexcept { return F::dot(self, other); }   \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_Cross(void* self, void* other) noexcept {                        \
-    return F::cross(self, other, TYPE);                                                                    \
+    return F::cross(self, other);                                                                    \
   }                                                                                                        \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* a, void* b) noexcept {                    \
-    return F::compareRef(a, b, TYPE, tw_vectors::Equal());                                                 \
+    return F::compareRef(a, b, Equal());                                                 \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalPlus(void* a, void* b) noexcept {                        \
-    return F::combine(a, b, TYPE, tw_vectors::Plus());                                                     \
+    return F::combine(a, b, Plus());                                                     \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMinus(void* a, void* b) noexcept {                       \
-    return F::combine(a, b, TYPE, tw_vectors::Minus());                                                    \
+    return F::combine(a, b, Minus());                                                    \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_0(void* a, T s) noexcept {              \
-    return F::combineScalar(a, s, TYPE, tw_vectors::Times());                                              \
+    return F::combineScalar(a, s, Times());                                              \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides__SWIG_0(void* a, T s) noexcept {                 \
-    return F::combineScalar(a, s, TYPE, tw_vectors::Over());                                               \
+    return F::combineScalar(a, s, Over());                                               \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalMultiplies__SWIG_1(void* a, void* b) noexcept {          \
-    return F::combine(a, b, TYPE, tw_vectors::Times());                                                    \
+    return F::combine(a, b, Times());                                                    \
   }                                                                                                        \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_InternalDivides__SWIG_1(void* a, void* b) noexcept {             \
-    return F::combine(a, b, TYPE, tw_vectors::Over());                                                     \
+    return F::combine(a, b, Over());                                                     \
   }
 
 // The dynamic-size vector VectorX<T> as ALIAS; TEXT is T as the messages write it.
 #define TW_VECTORX(ALIAS, T, TEXT)                                                                   \
-  namespace tw_vectors {                                                                            \
-  using ALIAS = Dynamic<T>;                                                                         \
-  }                                                                                                 \
-  TW_VECTOR_COMMON_EXPORTS(ALIAS, tw_vectors::ALIAS, T, "tamrel::VectorX< " TEXT " >")              \
+  TW_TEXT(ALIAS##Text, "tamrel::VectorX< " TEXT " >")                                              \
+  using ALIAS##Exports = VectorXExports<T, ALIAS##Text>;                                                          \
+  TW_VECTOR_COMMON_EXPORTS(ALIAS, ALIAS##Exports, T)                                              \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_CreateUniform(uint32_t count, T value) noexcept {         \
-    return tw_vectors::ALIAS::createUniform(count, value);                                          \
+    return ALIAS##Exports::createUniform(count, value);                                          \
   }                                                                                                 \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() noexcept { return tw_vectors::ALIAS::make(); }       \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() noexcept { return ALIAS##Exports::make(); }       \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(uint32_t count) noexcept {                    \
-    return tw_vectors::ALIAS::make(count);                                                          \
+    return ALIAS##Exports::make(count);                                                          \
   }                                                                                                 \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* other) noexcept {                       \
-    return tw_vectors::ALIAS::copyOf(other, "tamrel::VectorX< " TEXT " >");                         \
+    return ALIAS##Exports::copyOf(other);                         \
   }                                                                                                 \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_InternalNotEqual(void* a, void* b) noexcept {          \
-    return tw_vectors::ALIAS::compareRef(a, b, "tamrel::VectorX< " TEXT " >", tw_vectors::NotEqual()); \
+    return ALIAS##Exports::compareRef(a, b, NotEqual()); \
   }
 
 // An ordering comparison of a fixed-size vector: a and b by const reference.
-#define TW_VECTOR_ORDER(ALIAS, NAME, TYPE)                                         \
+#define TW_VECTOR_ORDER(ALIAS, NAME)                                               \
   TW_EXPORT uint32_t CSharp_Tamrel_##ALIAS##_Internal##NAME(void* a, void* b) noexcept {    \
-    return tw_vectors::ALIAS::compare(a, b, TYPE, tw_vectors::NAME());            \
+    return ALIAS##Exports::compare(a, b, NAME());            \
   }
 
 // The fixed-size vector Vector<T,N> as ALIAS; TEXT is T as the messages write it.
 #define TW_VECTOR(ALIAS, T, N, TEXT) TW_VECTOR_TEXTS(ALIAS, T, N, "tamrel::Vector< " TEXT "," #N " >", \
     "tamrel::VectorX< tamrel::Vector< " TEXT "," #N " >::ValueType >")
 #define TW_VECTOR_TEXTS(ALIAS, T, N, TYPE, SOURCE)                                                  \
-  namespace tw_vectors {                                                                            \
-  using ALIAS = Fixed<T, N>;                                                                        \
-  }                                                                                                 \
-  TW_VECTOR_COMMON_EXPORTS(ALIAS, tw_vectors::ALIAS, T, TYPE)                                       \
+  TW_TEXT(ALIAS##Text, TYPE)                                                                        \
+  TW_TEXT(ALIAS##SourceText, SOURCE)                                                                \
+  using ALIAS##Exports = FixedVectorExports<T, N, ALIAS##Text, ALIAS##SourceText>;                                                  \
+  TW_VECTOR_COMMON_EXPORTS(ALIAS, ALIAS##Exports, T)                                             \
   TW_EXPORT void* CSharp_Tamrel_##ALIAS##_CreateUniform(T value) noexcept {                         \
-    return tw_vectors::ALIAS::createUniform(value);                                                 \
+    return ALIAS##Exports::createUniform(value);                                                 \
   }                                                                                                 \
-  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() noexcept { return tw_vectors::ALIAS::make(); }       \
+  TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_0() noexcept { return ALIAS##Exports::make(); }       \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* source) noexcept {                      \
-    return tw_vectors::ALIAS::make(source, SOURCE);                                                 \
+    return ALIAS##Exports::make(source);                                                 \
   }                                                                                                 \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* source, T fill) noexcept {              \
-    return tw_vectors::ALIAS::make(source, fill, SOURCE);                                           \
+    return ALIAS##Exports::make(source, fill);                                           \
   }                                                                                                 \
   TW_EXPORT void* CSharp_Tamrel_new_##ALIAS##__SWIG_3(void* other) noexcept {                       \
-    return tw_vectors::ALIAS::copyOf(other, TYPE);                                                  \
+    return ALIAS##Exports::copyOf(other);                                                  \
   }                                                                                                 \
-  TW_VECTOR_ORDER(ALIAS, Less, TYPE)                                                                \
-  TW_VECTOR_ORDER(ALIAS, LessEqual, TYPE)                                                           \
-  TW_VECTOR_ORDER(ALIAS, Greater, TYPE)                                                             \
-  TW_VECTOR_ORDER(ALIAS, GreaterEqual, TYPE)
+  TW_VECTOR_ORDER(ALIAS, Less)                                                                \
+  TW_VECTOR_ORDER(ALIAS, LessEqual)                                                           \
+  TW_VECTOR_ORDER(ALIAS, Greater)                                                             \
+  TW_VECTOR_ORDER(ALIAS, GreaterEqual)
 
 // The ten fixed-size vectors of one size N.
-#define TW_VECTORS_OF_SIZE(N)                                                                       \
-  TW_VECTOR(Vector##N##u8, uint8_t, N, "uint8_t")                                                  \
-  TW_VECTOR(Vector##N##i8, int8_t, N, "int8_t")                                                    \
-  TW_VECTOR(Vector##N##u16, uint16_t, N, "uint16_t")                                               \
-  TW_VECTOR(Vector##N##i16, int16_t, N, "int16_t")                                                 \
-  TW_VECTOR(Vector##N##u32, uint32_t, N, "uint32_t")                                               \
-  TW_VECTOR(Vector##N##i32, int32_t, N, "int32_t")                                                 \
-  TW_VECTOR(Vector##N##u64, uint64_t, N, "uint64_t")                                               \
-  TW_VECTOR(Vector##N##i64, int64_t, N, "int64_t")                                                 \
-  TW_VECTOR(Vector##N##f, float, N, "float")                                                       \
-  TW_VECTOR(Vector##N##d, double, N, "double")
+#define TW_VECTOR_OF_SIZE(N, S, T, TEXT) TW_VECTOR(Vector##N##S, T, N, TEXT)
+#define TW_VECTORS_OF_SIZE(N) TW_ELEMENT_TYPES(TW_VECTOR_OF_SIZE, N)
+
+// The ten dynamic-size vectors.
+#define TW_VECTORX_OF(A, S, T, TEXT) TW_VECTORX(VectorX##S, T, TEXT)
+#define TW_VECTORXS TW_ELEMENT_TYPES(TW_VECTORX_OF, )

@@ -1,4 +1,5 @@
 // The main binding's three registration exports.
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 TW_DEFINE_REGISTRATION(Tamrel)

@@ -1,9 +1,7 @@
-#include "Runtime.h"
+#include "runtime/Runtime.h"
 
-#include <cstdio>
-#include <new>
-
-#include <tamrel/Error.h>
+#include <algorithm>
+#include <cstring>
 
 namespace tw {
 
@@ -49,59 +47,65 @@ void application(const char* message) {
 
 }  // namespace
 
-void report_current_exception(Catch kind) noexcept {
-  try {
-    throw;
-  } catch (const Reported&) {
-    // already reported by the null check that threw it
-  } catch (const tamrel::InvalidArgument& e) {
-    if (kind == Standard)
-      SWIG_csharp_report_argument_exception(ArgumentExceptionCode::Argument, e.what(), nullptr);
-    else
-      application(kind == PerTypeFixedText ? kFixedInvalidArgument : kFixedError);
-  } catch (const tamrel::NotImplemented& e) {
-    if (kind == Standard)
-      SWIG_csharp_report_exception(ExceptionCode::InvalidOperation, e.what());
-    else
-      application(kind == PerTypeFixedText ? kFixedNotImplemented : kFixedError);
-  } catch (const tamrel::Error& e) {
-    application(kind == Standard ? e.what() : kFixedError);
-  } catch (const std::bad_alloc& e) {
-    SWIG_csharp_report_exception(ExceptionCode::OutOfMemory, e.what());
-  } catch (const std::exception& e) {
-    application(e.what());
-  } catch (...) {
-    application(kUnknown);
-  }
+void report_invalid_argument(Catch kind, const char* message) noexcept {
+  if (kind == Standard)
+    SWIG_csharp_report_argument_exception(ArgumentExceptionCode::Argument, message, nullptr);
+  else
+    application(kind == PerTypeFixedText ? kFixedInvalidArgument : kFixedError);
 }
 
+void report_not_implemented(Catch kind, const char* message) noexcept {
+  if (kind == Standard)
+    SWIG_csharp_report_exception(ExceptionCode::InvalidOperation, message);
+  else
+    application(kind == PerTypeFixedText ? kFixedNotImplemented : kFixedError);
+}
+
+void report_error(Catch kind, const char* message) noexcept { application(kind == Standard ? message : kFixedError); }
+
+void report_out_of_memory(const char* message) noexcept {
+  SWIG_csharp_report_exception(ExceptionCode::OutOfMemory, message);
+}
+
+void report_other_exception(const char* message) noexcept { application(message); }
+
+void report_unknown_exception() noexcept { application(kUnknown); }
+
 void report_null(Form form, const char* type) noexcept {
-  static const char* const prefix[] = {"", "", "Attempt to dereference null ", "", "",
-                                       "Unexpected null return for type "};
-  static const char* const suffix[] = {" const & is null", " & is null", "",
-                                       " const & reference is null", " & reference is null", ""};
-  const int f = static_cast<int>(form);
+  struct Words {
+    const char* text;
+    size_t size;
+  };
+#define TW_WORDS(TEXT) Words{TEXT, sizeof(TEXT) - 1}
+  static constexpr Words prefix[] = {TW_WORDS(""), TW_WORDS(""), TW_WORDS("Attempt to dereference null "),
+                                     TW_WORDS(""), TW_WORDS(""), TW_WORDS("Unexpected null return for type ")};
+  static constexpr Words suffix[] = {TW_WORDS(" const & is null"), TW_WORDS(" & is null"), TW_WORDS(""),
+                                     TW_WORDS(" const & reference is null"), TW_WORDS(" & reference is null"),
+                                     TW_WORDS("")};
+#undef TW_WORDS
+  const Words& before = prefix[static_cast<int>(form)];
+  const Words& after = suffix[static_cast<int>(form)];
   // The type texts are short; a longer one is cut rather than allocated for.
   char message[512];
-  std::snprintf(message, sizeof message, "%s%s%s", prefix[f], type, suffix[f]);
+  const size_t room = sizeof message - 1 - before.size - after.size;
+  const size_t length = std::min(std::strlen(type), room);
+  char* end = message;
+  end = static_cast<char*>(std::memcpy(end, before.text, before.size)) + before.size;
+  end = static_cast<char*>(std::memcpy(end, type, length)) + length;
+  end = static_cast<char*>(std::memcpy(end, after.text, after.size)) + after.size;
+  *end = '\0';
   SWIG_csharp_report_argument_exception(ArgumentExceptionCode::ArgumentNull, message, nullptr);
 }
 
-void throw_null(Form form, const char* type) {
-  report_null(form, type);
-  throw Reported{};
+void report_null_message(const char* message) noexcept {
+  SWIG_csharp_report_argument_exception(ArgumentExceptionCode::ArgumentNull, message, nullptr);
 }
 
 void report_null_string() noexcept {
   SWIG_csharp_report_argument_exception(ArgumentExceptionCode::ArgumentNull, "null string", nullptr);
 }
 
-void throw_null_string() {
-  report_null_string();
-  throw Reported{};
-}
-
-std::vector<std::string> strings(const char* const* texts, size_t count) {
+std::vector<std::string> strings_in(const char* const* texts, size_t count) {
   std::vector<std::string> result;
   result.reserve(count);
   for (size_t i = 0; i < count; ++i) result.emplace_back(texts[i] ? texts[i] : "");

@@ -2,28 +2,44 @@
 // caller, the catch kinds, the null checks, and the conversions between flat handles and library
 // objects. Every export is written on top of this header and nothing else of the boundary.
 //
-// An export states its arguments, its library call and its catch kind:
+// An export states its checked arguments, its library call and its catch kind:
 //
 //   TW_EXPORT uint32_t CSharp_Tamrel_Versioning_CheckCompatibility__SWIG_0(void* version) noexcept {
-//     return tw::call<tw::Standard>([&] {
-//       return tw::flag(tamrel::Versioning::checkCompatibility(
-//           tw::cref<tamrel::VersionInfo>(version, "tamrel::VersionInfo")));
+//     return tw::call<tw::Standard>(tw::cref<tamrel::VersionInfo>(version), [&](const auto& version) {
+//       return tw::bool_out(tamrel::Versioning::checkCompatibility(version));
 //     });
 //   }
 //
-// Inside tw::call a failed null check reports and unwinds (tw::Reported); the guard swallows it,
-// so the arguments after the first null one are neither checked nor converted. Everything else
-// that unwinds is translated by the catch kind, and the export returns its zero result. Exports
-// of catch kind none do not use tw::call; where they check an argument they use tw::present.
+// The guard checks the arguments given before the body in their order; the first null one is
+// reported, the others are neither checked nor converted, the body does not run and the export
+// returns its zero result. No exception is thrown for it. Otherwise the body runs with the
+// converted arguments, and whatever it throws is caught by type and reported by the catch kind.
+//
+// The names say the direction: argument conversions take what the caller passed (tw::cref,
+// tw::ref, tw::copy, tw::nullable, tw::self, tw::string_in, tw::bool_in, ...); result
+// conversions make what the export returns (tw::value_out, tw::shared_out, tw::string_out,
+// tw::bool_out, tw::size_out, ...). Exports of catch kind none do not use tw::call; where they
+// check an argument they use tw::present_or_report.
+//
+// A class's type text and handle kind come from its entry in Wrapped.h (tw::cref<VectorXu64>(h));
+// a call site that spells the type otherwise gives a TW_TEXT (tw::cref<V, Text>(h)), whose
+// message is composed at compile time as the table's are, or, where the text is known only at run
+// time, the text itself (tw::cref<V>(h, text)).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <tamrel/Error.h>
 
 #if defined(_WIN32)
 #define TW_EXPORT extern "C" __declspec(dllexport)
@@ -139,29 +155,96 @@ void register_string_callback(StringCallback callback) noexcept;
 // any other std::exception (Application, what()) and anything else (Application, fixed text):
 // nothing unwinds into the managed caller.
 
-enum Catch { Standard, FixedText, PerTypeFixedText };
+enum class Catch { Standard, FixedText, PerTypeFixedText };
+inline constexpr Catch Standard = Catch::Standard;
+inline constexpr Catch FixedText = Catch::FixedText;
+inline constexpr Catch PerTypeFixedText = Catch::PerTypeFixedText;
 
-// Thrown by a failed null check after it has reported; swallowed by the guard.
-struct Reported {};
+// The reporters of the guard's clauses, one per caught type; the binding's own refusals report
+// through them too (tw::refuse).
+TW_COLD void report_invalid_argument(Catch kind, const char* message) noexcept;
+TW_COLD void report_not_implemented(Catch kind, const char* message) noexcept;
+TW_COLD void report_error(Catch kind, const char* message) noexcept;
+TW_COLD void report_out_of_memory(const char* message) noexcept;
+TW_COLD void report_other_exception(const char* message) noexcept;
+TW_COLD void report_unknown_exception() noexcept;
 
-// Reports the exception being handled. Call only from inside a catch handler.
-TW_COLD void report_current_exception(Catch kind) noexcept;
+// A refusal of the binding's own, reported as the guard of kind K reports a library exception
+// of type E with that message; the body then returns its zero result itself.
+template <Catch K, class E>
+inline void refuse(const char* message) noexcept {
+  if constexpr (std::is_same_v<E, tamrel::InvalidArgument>) {
+    report_invalid_argument(K, message);
+  } else if constexpr (std::is_same_v<E, tamrel::NotImplemented>) {
+    report_not_implemented(K, message);
+  } else {
+    static_assert(std::is_same_v<E, tamrel::Error>, "the binding refuses as one of the library's three types");
+    report_error(K, message);
+  }
+}
 
 template <class R>
 inline R zero() noexcept {
   if constexpr (!std::is_void_v<R>) return R{};
 }
 
-// Runs body under the catch kind; returns its result, or the zero result after a report.
-template <Catch K, class F>
-inline auto call(F&& body) noexcept -> decltype(body()) {
-  using R = decltype(body());
+namespace detail {
+
+// The body's result as it is.
+struct AsIs {};
+
+template <class Finish, class Body, class... A>
+inline decltype(auto) run(Finish& finish, Body& body, A&&... arguments) {
+  if constexpr (std::is_same_v<Finish, AsIs>)
+    return body(std::forward<A>(arguments)...);
+  else
+    return finish(body(std::forward<A>(arguments)...));
+}
+
+template <Catch K, class Finish, class Tuple, size_t... I>
+inline auto guarded(Finish& finish, Tuple&& parts, std::index_sequence<I...>) noexcept
+    -> decltype(run(finish, std::get<sizeof...(I)>(parts), std::get<I>(parts).get()...)) {
+  using R = decltype(run(finish, std::get<sizeof...(I)>(parts), std::get<I>(parts).get()...));
+  // In their order; && stops at the first that reports.
+  if (!(std::get<I>(parts).check() && ...)) return zero<R>();
   try {
-    return body();
+    return run(finish, std::get<sizeof...(I)>(parts), std::get<I>(parts).get()...);
+  } catch (const tamrel::InvalidArgument& e) {
+    report_invalid_argument(K, e.what());
+  } catch (const tamrel::NotImplemented& e) {
+    report_not_implemented(K, e.what());
+  } catch (const tamrel::Error& e) {
+    report_error(K, e.what());
+  } catch (const std::bad_alloc& e) {
+    report_out_of_memory(e.what());
+  } catch (const std::exception& e) {
+    report_other_exception(e.what());
   } catch (...) {
-    report_current_exception(K);
-    return zero<R>();
+    report_unknown_exception();
   }
+  return zero<R>();
+}
+
+}  // namespace detail
+
+// The guard: tw::call<K>(arguments..., body). The arguments are checked in order (the first
+// null one is reported and the body does not run), then the body runs with their conversions
+// under the catch kind K. Returns the body's result, or the zero result after a report.
+template <Catch K, class... P>
+inline auto call(P&&... parts) noexcept {
+  static_assert(sizeof...(P) >= 1, "tw::call takes the body last");
+  detail::AsIs asIs;
+  return detail::guarded<K>(asIs, std::forward_as_tuple(std::forward<P>(parts)...),
+                            std::make_index_sequence<sizeof...(P) - 1>{});
+}
+
+// As tw::call, with finish applied to the body's result inside the guard: the form of the
+// helpers that give a family's results one shape (a shared handle, a held result).
+template <Catch K, class Finish, class... P>
+inline auto call_as(Finish finish, P&&... parts) noexcept {
+  static_assert(sizeof...(P) >= 1, "tw::call_as takes the body last");
+  return detail::guarded<K>(finish, std::forward_as_tuple(std::forward<P>(parts)...),
+                            std::make_index_sequence<sizeof...(P) - 1>{});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -178,22 +261,64 @@ enum class Form {
 
 // Reports ArgumentNull with the message of the form and a null parameter name.
 TW_COLD void report_null(Form form, const char* type) noexcept;
-// Reports as report_null, then throws Reported.
-[[noreturn]] TW_COLD void throw_null(Form form, const char* type);
+// Reports ArgumentNull with a message composed already and a null parameter name.
+TW_COLD void report_null_message(const char* message) noexcept;
 // Reports "null string" through ArgumentNull with a null parameter name.
 TW_COLD void report_null_string() noexcept;
-// Reports as report_null_string, then throws Reported.
-[[noreturn]] TW_COLD void throw_null_string();
+
+// ---------------------------------------------------------------------------------------------
+// The wrapped classes: each has one entry (TW_WRAPPED, in Wrapped.h) with the type text of its
+// null-check messages and its handle kind. A class without an entry is a value class whose
+// call sites give the text.
+
+enum class HandleKind { Value, Shared };
+
+template <class T>
+struct Wrapped;
+
+template <class T, class = void>
+struct HasEntry : std::false_type {};
+template <class T>
+struct HasEntry<T, std::void_t<decltype(Wrapped<T>::text)>> : std::true_type {};
+
+template <class T>
+constexpr HandleKind handle_kind() noexcept {
+  if constexpr (HasEntry<T>::value) return Wrapped<T>::kind;
+  else return HandleKind::Value;
+}
+template <class T>
+constexpr const char* type_text() noexcept {
+  static_assert(HasEntry<T>::value, "a class without a TW_WRAPPED entry needs its type text at the call site");
+  return Wrapped<T>::text;
+}
+
+// A type text known at compile time, for a call site that spells a class otherwise than its
+// entry or for a class without one: tw::cref<V, Text>(handle).
+#define TW_TEXT(NAME, TEXT)                      \
+  struct NAME {                                  \
+    static constexpr const char* text = TEXT;    \
+  };
+
+#define TW_WRAPPED(TYPE, KIND, TEXT)                                   \
+  template <>                                                          \
+  struct Wrapped<TYPE> {                                               \
+    static constexpr HandleKind kind = HandleKind::KIND;               \
+    static constexpr const char* text = TEXT;                          \
+  };
 
 // For exports without a guard: true when the handle is there, else reports and gives false.
-inline bool present(const void* handle, Form form, const char* type) noexcept {
+inline bool present_or_report(const void* handle, Form form, const char* type) noexcept {
   if (handle) return true;
   report_null(form, type);
   return false;
 }
+template <class T>
+inline bool present_or_report(const void* handle, Form form) noexcept {
+  return present_or_report(handle, form, type_text<T>());
+}
 
 // ---------------------------------------------------------------------------------------------
-// Taking handles.
+// Argument conversions: self handles (never checked).
 
 // The object behind a value handle (never checked).
 template <class T>
@@ -211,90 +336,183 @@ inline std::shared_ptr<T>& holder(void* handle) noexcept {
   return *static_cast<std::shared_ptr<T>*>(handle);
 }
 
-// Value object by const reference.
-template <class T>
-inline const T& cref(const void* handle, const char* type) {
-  if (!handle) throw_null(Form::ConstRef, type);
-  return *static_cast<const T*>(handle);
+// ---------------------------------------------------------------------------------------------
+// Argument conversions checked by the guard: each is given to tw::call before the body, which
+// receives its conversion.
+
+namespace arg {
+
+// The message of form F for the type text Text::text (a class's entry of the table, or a
+// TW_TEXT), composed at compile time.
+template <class Text, Form F>
+struct NullMessage {
+  static constexpr const char* prefix = F == Form::Value ? "Attempt to dereference null " : "";
+  static constexpr const char* suffix = F == Form::ConstRef         ? " const & is null"
+                                        : F == Form::Ref            ? " & is null"
+                                        : F == Form::SharedConstRef ? " const & reference is null"
+                                        : F == Form::SharedRef      ? " & reference is null"
+                                                                    : "";
+  static constexpr size_t size = std::char_traits<char>::length(prefix) +
+                                 std::char_traits<char>::length(Text::text) +
+                                 std::char_traits<char>::length(suffix);
+  static constexpr std::array<char, size + 1> compose() noexcept {
+    std::array<char, size + 1> text{};
+    size_t at = 0;
+    for (const char* part : {prefix, Text::text, suffix})
+      for (; *part; ++part) text[at++] = *part;
+    return text;
+  }
+  static constexpr std::array<char, size + 1> text = compose();
+};
+
+// An object argument of form F: a value handle (ConstRef, Ref, Value) or a shared handle
+// (SharedConstRef, SharedRef), whose empty pointer is null too.
+template <class T, Form F>
+struct Object {
+  const void* handle;
+  const char* type;      // the type text, or with composed the whole message
+  bool composed = false;
+
+  constexpr Object(const void* h, const char* t) noexcept : handle(h), type(t) {}
+  // With a compile-time text: the message is composed at compile time.
+  template <class Text>
+  constexpr Object(const void* h, Text) noexcept : handle(h), type(NullMessage<Text, F>::text.data()), composed(true) {}
+  // Only the guard takes it, by reference: a conversion left in a body does not compile.
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  static constexpr bool shared = F == Form::SharedConstRef || F == Form::SharedRef;
+  using Result = std::conditional_t<F == Form::Ref || F == Form::SharedRef, T&, const T&>;
+
+  bool check() const noexcept {
+    if (handle && (!shared || *static_cast<const std::shared_ptr<T>*>(handle))) return true;
+    if (composed)
+      report_null_message(type);
+    else
+      report_null(F, type);
+    return false;
+  }
+  Result get() const noexcept {
+    if constexpr (shared)
+      return **static_cast<const std::shared_ptr<T>*>(handle);
+    else
+      return *static_cast<T*>(const_cast<void*>(handle));
+  }
+};
+
+// A string argument, copied into a library string.
+struct String {
+  const char* text;
+
+  constexpr explicit String(const char* t) noexcept : text(t) {}
+  String(const String&) = delete;
+  String& operator=(const String&) = delete;
+  bool check() const noexcept {
+    if (text) return true;
+    report_null_string();
+    return false;
+  }
+  std::string get() const { return std::string(text); }
+};
+
+}  // namespace arg
+
+// For exports without a guard, with a compile-time text (a TW_TEXT): the message of form F is
+// composed at compile time.
+template <Form F, class Text>
+inline bool present_or_report(const void* handle) noexcept {
+  if (handle) return true;
+  report_null_message(arg::NullMessage<Text, F>::text.data());
+  return false;
 }
-// Value object by reference.
-template <class T>
-inline T& ref(void* handle, const char* type) {
-  if (!handle) throw_null(Form::Ref, type);
-  return *static_cast<T*>(handle);
+
+namespace arg {
+
+template <class T, Form ValueForm, Form SharedForm>
+using ObjectOf = Object<T, handle_kind<T>() == HandleKind::Shared ? SharedForm : ValueForm>;
+
+}  // namespace arg
+
+// Object by const reference ("<type> const & is null", or for a shared class
+// "<type> const & reference is null"). The text is the class's own (its message composed at
+// compile time) unless given.
+template <class T, class Text = Wrapped<T>>
+inline auto cref(const void* handle) noexcept {
+  return arg::ObjectOf<T, Form::ConstRef, Form::SharedConstRef>(handle, Text());
 }
-// Value object by value: the library call copies it from the reference returned here.
 template <class T>
-inline const T& val(const void* handle, const char* type) {
-  if (!handle) throw_null(Form::Value, type);
-  return *static_cast<const T*>(handle);
+inline auto cref(const void* handle, const char* type) noexcept {
+  return arg::ObjectOf<T, Form::ConstRef, Form::SharedConstRef>(handle, type);
 }
-// Shared object by const reference: a null handle and an empty pointer are both reported.
+// Object by reference.
+template <class T, class Text = Wrapped<T>>
+inline auto ref(void* handle) noexcept {
+  return arg::ObjectOf<T, Form::Ref, Form::SharedRef>(handle, Text());
+}
 template <class T>
-inline const T& shared_cref(const void* handle, const char* type) {
-  auto* p = static_cast<const std::shared_ptr<T>*>(handle);
-  if (!p || !*p) throw_null(Form::SharedConstRef, type);
-  return **p;
+inline auto ref(void* handle, const char* type) noexcept {
+  return arg::ObjectOf<T, Form::Ref, Form::SharedRef>(handle, type);
 }
-// Shared object by reference.
+// Value object by value: the body gets a reference, from which the library call copies it.
+template <class T, class Text = Wrapped<T>>
+inline auto copy(const void* handle) noexcept {
+  static_assert(handle_kind<T>() == HandleKind::Value, "only a value class is taken by value");
+  return arg::Object<T, Form::Value>(handle, Text());
+}
 template <class T>
-inline T& shared_ref(void* handle, const char* type) {
-  auto* p = static_cast<std::shared_ptr<T>*>(handle);
-  if (!p || !*p) throw_null(Form::SharedRef, type);
-  return **p;
+inline auto copy(const void* handle, const char* type) noexcept {
+  static_assert(handle_kind<T>() == HandleKind::Value, "only a value class is taken by value");
+  return arg::Object<T, Form::Value>(handle, type);
 }
+// String argument copied into a library string.
+inline arg::String string_in(const char* text) noexcept { return arg::String(text); }
+
 // Nullable shared handle: the library gets a copy of the pointer, or an empty one for null.
 template <class T>
 inline std::shared_ptr<T> nullable(const void* handle) {
   return handle ? *static_cast<const std::shared_ptr<T>*>(handle) : std::shared_ptr<T>();
 }
-// String argument copied into a library string.
-inline std::string str(const char* text) {
-  if (!text) throw_null_string();
-  return std::string(text);
-}
 // A caller array of C strings as library strings; a null entry becomes the empty string.
-std::vector<std::string> strings(const char* const* texts, size_t count);
+std::vector<std::string> strings_in(const char* const* texts, size_t count);
 
-// ---------------------------------------------------------------------------------------------
 // Flat scalars.
-
-inline uint32_t flag(bool value) noexcept { return value ? 1u : 0u; }
-inline bool truth(uint32_t value) noexcept { return value != 0; }
-inline uint32_t size_out(size_t value) noexcept { return static_cast<uint32_t>(value); }
+inline bool bool_in(uint32_t value) noexcept { return value != 0; }
 
 // ---------------------------------------------------------------------------------------------
-// Making handles.
+// Result conversions.
+
+inline uint32_t bool_out(bool value) noexcept { return value ? 1u : 0u; }
+inline uint32_t size_out(size_t value) noexcept { return static_cast<uint32_t>(value); }
 
 // A value result as a new heap object the caller owns (also for static-only classes).
 template <class T>
-inline void* value(T&& result) {
+inline void* value_out(T&& result) {
   return new std::decay_t<T>(std::forward<T>(result));
 }
 // A shared result: null when empty, else a new holder sharing the library's pointer.
 template <class T>
-inline void* shared(std::shared_ptr<T> result) {
+inline void* shared_out(std::shared_ptr<T> result) {
   return result ? new std::shared_ptr<T>(std::move(result)) : nullptr;
 }
 // A shared result that crosses as a holder also when empty.
 template <class T>
-inline void* shared_always(std::shared_ptr<T> result) {
+inline void* shared_always_out(std::shared_ptr<T> result) {
   return new std::shared_ptr<T>(std::move(result));
 }
 // Constructor of a shared class: if the holder cannot be made, the object is destroyed.
 template <class T, class... A>
-inline void* make_shared_object(A&&... args) {
+inline void* new_shared_out(A&&... args) {
   std::shared_ptr<T> object(new T(std::forward<A>(args)...));
   return new std::shared_ptr<T>(std::move(object));
 }
 // A borrowed pointer: the caller never frees it.
 template <class T>
-inline void* borrowed(const T& object) noexcept {
+inline void* borrowed_out(const T& object) noexcept {
   return const_cast<void*>(static_cast<const void*>(&object));
 }
 // A string result through the string callback; the callback's value is the export's result.
-inline void* string(const char* text) { return SWIG_csharp_string_callback(text); }
-inline void* string(const std::string& text) { return SWIG_csharp_string_callback(text.c_str()); }
+inline void* string_out(const char* text) { return SWIG_csharp_string_callback(text); }
+inline void* string_out(const std::string& text) { return SWIG_csharp_string_callback(text.c_str()); }
 
 // ---------------------------------------------------------------------------------------------
 // Freeing handles (catch kind none; nothing for null).
@@ -312,43 +530,77 @@ inline void destroy_shared(void* handle) noexcept {
 template <class Base, class Derived>
 inline void* upcast(void* handle) noexcept {
   if (!handle) return nullptr;
-  try {
-    return new std::shared_ptr<Base>(*static_cast<std::shared_ptr<Derived>*>(handle));
-  } catch (...) {
-    report_current_exception(Standard);
-    return nullptr;
-  }
+  return call<Standard>([&]() -> void* { return new std::shared_ptr<Base>(holder<Derived>(handle)); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bodies every family has alike.
+
+// The library's toString of the object behind a value or a shared self handle, as a string result.
+template <class T>
+inline void* to_string_out(void* handle) noexcept {
+  return call<Standard>([&] { return string_out(self<T>(handle).toString()); });
+}
+template <class T>
+inline void* shared_to_string_out(void* handle) noexcept {
+  return call<Standard>([&] { return string_out(shared_self<T>(handle).toString()); });
+}
+// The library's == of two objects, taken as the given conversions take them, as a bool result.
+template <class Left, class Right>
+inline uint32_t equal_out(Left&& left, Right&& right) noexcept {
+  return call<Standard>(std::forward<Left>(left), std::forward<Right>(right),
+                        [](auto& l, auto& r) { return bool_out(l == r); });
+}
+// A provider's cast of a nullable shared handle, as a shared result: the cast cannot throw; the
+// guard is for the holder's allocation.
+template <class From, class Cast>
+inline void* cast_out(void* handle, Cast cast) noexcept {
+  return call<Standard>([&] { return shared_out(cast(nullable<From>(handle))); });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Result holder: keeps a by-value library result on the heap until the export turns it into a
-// handle; frees what it holds on every path.
+// handle, which then owns that same object; frees what it still holds on every path.
 
 template <class T>
 class SwigValueWrapper {
-  struct SwigSmartPointer {
-    T* ptr = nullptr;
-    SwigSmartPointer() = default;
-    explicit SwigSmartPointer(T* p) noexcept : ptr(p) {}
-    SwigSmartPointer(const SwigSmartPointer&) = delete;
-    SwigSmartPointer& operator=(const SwigSmartPointer&) = delete;
-    ~SwigSmartPointer() { delete ptr; }
-  } pointer;
+  std::unique_ptr<T> pointer;
 
  public:
   SwigValueWrapper() = default;
   SwigValueWrapper(const SwigValueWrapper&) = delete;
   SwigValueWrapper& operator=(const SwigValueWrapper&) = delete;
 
+  // Allocates the new object before it frees the one held before.
   SwigValueWrapper& operator=(T&& result) {
-    SwigSmartPointer fresh(new T(std::move(result)));
-    std::swap(pointer.ptr, fresh.ptr);
+    pointer = std::make_unique<T>(std::move(result));
     return *this;
   }
-  bool empty() const noexcept { return pointer.ptr == nullptr; }
-  T& operator*() noexcept { return *pointer.ptr; }
-  // The export's result: a new heap object moved out of the held one.
-  void* handle() { return new T(std::move(*pointer.ptr)); }
+  bool empty() const noexcept { return pointer == nullptr; }
+  T& operator*() noexcept { return *pointer; }
+  // The export's result: the held object itself, handed to the caller.
+  void* handle() noexcept { return pointer.release(); }
+};
+
+// The finish of tw::call_as for a by-value result passed through the result holder: the
+// library's result is moved into the holder, whose object becomes the handle.
+struct Held {
+  template <class T>
+  void* operator()(T&& result) const {
+    SwigValueWrapper<std::decay_t<T>> holder;
+    holder = std::forward<T>(result);
+    return holder.handle();
+  }
+};
+// The finish of tw::call_as for a shared result (tw::shared_out).
+struct SharedOut {
+  template <class T>
+  void* operator()(std::shared_ptr<T> result) const {
+    return shared_out(std::move(result));
+  }
 };
 
 }  // namespace tw
+
+#include "ElementTypes.h"
+#include "Wrapped.h"

@@ -7,7 +7,8 @@
 
 #include <tamrel/Serialization.h>
 
-#include "Runtime.h"
+#include "TamrelNetWrapper.h"
+#include "runtime/Runtime.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ using Stream = std::shared_ptr<tamrel::StreamAccess>;
 // handle; a null value handle is reported before the stream handle is read.
 template <class V>
 void encode(void (*library)(const V&, Stream), void* value, void* stream, const char* type) {
-  tw::call<tw::Standard>([&] {
-    const V& object = tw::cref<V>(value, type);
+  tw::call<tw::Standard>(tw::cref<V>(value, type), [&](const V& object) {
     Stream local = tw::nullable<tamrel::StreamAccess>(stream);
     library(object, local);
   });
@@ -51,7 +51,7 @@ void* decode(V (*library)(Stream), void* stream) {
         Stream local = tw::nullable<tamrel::StreamAccess>(stream);
         result = library(local);
       }
-      return tw::value(std::move(result));
+      return tw::value_out(std::move(result));
     });
   }
 }
@@ -76,7 +76,7 @@ void* decodeView(std::shared_ptr<V> (*library)(Stream), void* stream) {
       Stream local = tw::nullable<tamrel::StreamAccess>(stream);
       result = library(local);
     }
-    return tw::shared(std::move(result));
+    return tw::shared_out(std::move(result));
   });
 }
 
@@ -94,16 +94,9 @@ void* decodeView(std::shared_ptr<V> (*library)(Stream), void* stream) {
   TW_SERIALIZATION(VectorX##S) TW_SERIALIZATION(Vector2##S) TW_SERIALIZATION(Vector3##S) \
   TW_SERIALIZATION(Vector4##S) TW_SERIALIZATION(ArrayX##S)
 
-TW_SERIALIZATION_ELEMENT(u8)
-TW_SERIALIZATION_ELEMENT(i8)
-TW_SERIALIZATION_ELEMENT(u16)
-TW_SERIALIZATION_ELEMENT(i16)
-TW_SERIALIZATION_ELEMENT(u32)
-TW_SERIALIZATION_ELEMENT(i32)
-TW_SERIALIZATION_ELEMENT(u64)
-TW_SERIALIZATION_ELEMENT(i64)
-TW_SERIALIZATION_ELEMENT(f)
-TW_SERIALIZATION_ELEMENT(d)
+#define TW_SERIALIZATION_OF(A, S, T, TEXT) TW_SERIALIZATION_ELEMENT(S)
+TW_ELEMENT_TYPES(TW_SERIALIZATION_OF, )
+#undef TW_SERIALIZATION_OF
 TW_SERIALIZATION(Matrix3f)
 TW_SERIALIZATION(Matrix4f)
 TW_SERIALIZATION(Matrix3d)

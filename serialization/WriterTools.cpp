@@ -6,6 +6,7 @@
 
 #include <tamrel/ViewTools.h>
 
+#include "TamrelNetWrapper.h"
 #include "runtime/Runtime.h"
 
 using tamrel::DataFrameView;
@@ -23,7 +24,7 @@ void phase(void* self, void (Writer::*operation)()) {
 }
 
 void* text(void* self, std::string (Writer::*operation)() const) {
-  return tw::call<tw::Standard>([&] { return tw::string((tw::shared_self<Writer>(self).*operation)()); });
+  return tw::call<tw::Standard>([&] { return tw::string_out((tw::shared_self<Writer>(self).*operation)()); });
 }
 
 }  // namespace
@@ -42,12 +43,11 @@ TW_EXPORT void* CSharp_Tamrel_Writer_Version(void* self) noexcept { return text(
 
 // toString is the library's non-virtual member, called directly.
 TW_EXPORT void* CSharp_Tamrel_Writer_ToString(void* self) noexcept {
-  return tw::call<tw::Standard>([&] { return tw::string(tw::shared_self<Writer>(self).toString()); });
+  return tw::shared_to_string_out<Writer>(self);
 }
 
 TW_EXPORT void CSharp_Tamrel_Writer_SetOption(void* self, const char* key, void* value) noexcept {
-  tw::call<tw::Standard>([&] {
-    const std::string name = tw::str(key);
+  tw::call<tw::Standard>(tw::string_in(key), [&](const std::string& name) {
     tw::shared_self<Writer>(self).setOption(name, tw::nullable<VariantDataValue>(value));
   });
 }
@@ -55,7 +55,7 @@ TW_EXPORT void CSharp_Tamrel_Writer_SetOption(void* self, const char* key, void*
 // ---- DependencyGraph --------------------------------------------------------------------------
 
 TW_EXPORT void* CSharp_Tamrel_new_DependencyGraph() noexcept {
-  return tw::call<tw::Standard>([] { return tw::value(DependencyGraph()); });
+  return tw::call<tw::Standard>([] { return tw::value_out(DependencyGraph()); });
 }
 
 TW_EXPORT void CSharp_Tamrel_delete_DependencyGraph(void* self) noexcept { tw::destroy<DependencyGraph>(self); }

@@ -15,33 +15,7 @@
 
 #include "Caller.h"
 #include "Scratch.h"
-
-extern "C" {
-void* CSharp_Tamrel_StreamAccessFactory_Allocate__SWIG_0(uint32_t);
-void* CSharp_Tamrel_StreamAccessFactory_Allocate__SWIG_1();
-void* CSharp_Tamrel_StreamAccessFactory_CopyInMemory(void*);
-void* CSharp_Tamrel_StreamAccessFactory_OpenURIWrite(void*);
-void* CSharp_Tamrel_StreamAccessFactory_FromRandomAccess(void*);
-void* CSharp_Tamrel_StreamAccessFactory_OpenFileRead(const char*);
-void* CSharp_Tamrel_StreamAccessFactory_OpenFileWrite(const char*);
-void* CSharp_Tamrel_StreamAccessFactory_OpenFile(const char*);
-void* CSharp_Tamrel_StreamAccessFactory_OpenHTTPWrite(void*, const char*, void*);
-void CSharp_Tamrel_delete_StreamAccessFactory(void*);
-void* CSharp_Tamrel_RandomAccessFactory_Allocate(uint32_t);
-void* CSharp_Tamrel_RandomAccessFactory_CopyInMemory(void*);
-void* CSharp_Tamrel_RandomAccessFactory_FromBuffer(void*, uint32_t);
-void* CSharp_Tamrel_RandomAccessFactory_OpenURIRead(void*);
-void* CSharp_Tamrel_RandomAccessFactory_ExtractRegion__SWIG_0(void*, uint32_t);
-void* CSharp_Tamrel_RandomAccessFactory_ExtractRegion__SWIG_1(void*, uint32_t, uint32_t);
-void* CSharp_Tamrel_RandomAccessFactory_FromStream(void*);
-void* CSharp_Tamrel_RandomAccessFactory_MapFile(const char*);
-void* CSharp_Tamrel_RandomAccessFactory_OpenHTTPRead(void*, const char*, void*);
-void CSharp_Tamrel_delete_RandomAccessFactory(void*);
-void* CSharp_Tamrel_new_Uri__SWIG_0(const char*);
-void CSharp_Tamrel_delete_Uri(void*);
-void* CSharp_Tamrel_new_HTTPHeaders__SWIG_0();
-void CSharp_Tamrel_delete_HTTPHeaders(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -5,27 +5,7 @@
 #include <vector>
 
 #include "Caller.h"
-
-#define TW_CAPABILITY_SET_PROTOTYPES(ALIAS)                  \
-  void* CSharp_Tamrel_new_##ALIAS##__SWIG_0();               \
-  void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(uint64_t);       \
-  void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(int32_t);        \
-  void* CSharp_Tamrel_new_##ALIAS##__SWIG_3(void*);          \
-  uint64_t CSharp_Tamrel_##ALIAS##_Value(void*);             \
-  uint32_t CSharp_Tamrel_##ALIAS##_Has(void*, void*);        \
-  void CSharp_Tamrel_##ALIAS##_Add(void*, void*);            \
-  void CSharp_Tamrel_##ALIAS##_Remove(void*, void*);         \
-  void CSharp_Tamrel_delete_##ALIAS(void*);
-
-extern "C" {
-TW_CAPABILITY_SET_PROTOTYPES(StreamAccessCapabilitySet)
-TW_CAPABILITY_SET_PROTOTYPES(RandomAccessCapabilitySet)
-TW_CAPABILITY_SET_PROTOTYPES(ImageSourceCapabilitySet)
-TW_CAPABILITY_SET_PROTOTYPES(ImageCapabilitySet)
-TW_CAPABILITY_SET_PROTOTYPES(MultiImageCapabilitySet)
-TW_CAPABILITY_SET_PROTOTYPES(DataFrameCapabilitySet)
-TW_CAPABILITY_SET_PROTOTYPES(TensorCapabilitySet)
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

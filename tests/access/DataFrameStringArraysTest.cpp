@@ -12,13 +12,7 @@
 #include <tamrel/Vector.h>
 
 #include "Caller.h"
-
-extern "C" {
-void* CSharp_Tamrel_DataFrameView_GetShape(void*);
-void* CSharp_Tamrel_DataFrameView_ToString(void*);
-void CSharp_Tamrel_DataFrameView_Read__SWIG_1(void*, uint32_t, uint32_t, uint32_t, const char**);
-void CSharp_Tamrel_DataFrameView_Write__SWIG_1(void*, uint32_t, uint32_t, uint32_t, const char**);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

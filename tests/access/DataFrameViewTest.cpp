@@ -15,30 +15,7 @@
 #include <tamrel/ViewFactory.h>
 
 #include "FrameViewsTest.h"
-
-extern "C" {
-void CSharp_Tamrel_delete_DataFrameView(void*);
-void* CSharp_Tamrel_DataFrameView_GetCapabilities(void*);
-void* CSharp_Tamrel_DataFrameView_GetShape(void*);
-void* CSharp_Tamrel_DataFrameView_ToString(void*);
-void* CSharp_Tamrel_DataFrameView_ColumnName(void*, uint32_t);
-uint32_t CSharp_Tamrel_DataFrameView_ColumnIndex(void*, const char*);
-void* CSharp_Tamrel_DataFrameView_ColumnDataType(void*, uint32_t);
-void CSharp_Tamrel_DataFrameView_Read__SWIG_0(void*, uint32_t, uint32_t, uint32_t, void*);
-void CSharp_Tamrel_DataFrameView_Write__SWIG_0(void*, uint32_t, uint32_t, uint32_t, const void*);
-void CSharp_Tamrel_DataFrameView_Read__SWIG_1(void*, uint32_t, uint32_t, uint32_t, const char**);
-void CSharp_Tamrel_DataFrameView_Write__SWIG_1(void*, uint32_t, uint32_t, uint32_t, const char**);
-void* CSharp_Tamrel_DataFrameView_Unit(void*, uint32_t);
-void CSharp_Tamrel_DataFrameView_SetUnit(void*, uint32_t, const char*);
-void CSharp_Tamrel_DataFrameView_AddColumn(void*, const char*, void*);
-void CSharp_Tamrel_DataFrameView_AddRows(void*, uint32_t, uint32_t);
-void CSharp_Tamrel_DataFrameView_RemoveColumn(void*, uint32_t);
-void CSharp_Tamrel_DataFrameView_RemoveRows(void*, uint32_t, uint32_t);
-void CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_0(void*, const char*, const char*);
-void CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_1(void*, uint32_t, const char*);
-void CSharp_Tamrel_DataFrameView_Reshape(void*, void*, const char**, const uint64_t*);
-void* CSharp_Tamrel_DataFrameViewProvider_ToReadOnly(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -3,22 +3,7 @@
 #include <string>
 
 #include "Caller.h"
-
-extern "C" {
-void* CSharp_Tamrel_new_HTTPHeaders__SWIG_0();
-void* CSharp_Tamrel_new_HTTPHeaders__SWIG_1(void*);
-uint32_t CSharp_Tamrel_HTTPHeaders_Size(void*);
-void* CSharp_Tamrel_HTTPHeaders_At(void*, uint32_t);
-void CSharp_Tamrel_HTTPHeaders_Add__SWIG_0(void*, void*);
-void CSharp_Tamrel_HTTPHeaders_Add__SWIG_1(void*, const char*, const char*);
-void CSharp_Tamrel_delete_HTTPHeaders(void*);
-void* CSharp_Tamrel_new_HTTPHeaders_Entry();
-void CSharp_Tamrel_HTTPHeaders_Entry_name_set(void*, const char*);
-void* CSharp_Tamrel_HTTPHeaders_Entry_name_get(void*);
-void CSharp_Tamrel_HTTPHeaders_Entry_value_set(void*, const char*);
-void* CSharp_Tamrel_HTTPHeaders_Entry_value_get(void*);
-void CSharp_Tamrel_delete_HTTPHeaders_Entry(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -13,74 +13,7 @@
 #include <tamrel/ViewFactory.h>
 
 #include "ViewExports.h"
-
-extern "C" {
-void* CSharp_Tamrel_ImageView_GetCapabilities(void*);
-uint32_t CSharp_Tamrel_ImageView_Support(void*, void*);
-void* CSharp_Tamrel_ImageView_GetShape(void*);
-uint32_t CSharp_Tamrel_ImageView_GetDimensionCount(void*);
-void* CSharp_Tamrel_ImageView_GetType(void*);
-void* CSharp_Tamrel_ImageView_ToString(void*);
-void CSharp_Tamrel_ImageView_Read(void*, void*, void*);
-void CSharp_Tamrel_ImageView_ReadRegion(void*, void*, void*);
-void CSharp_Tamrel_ImageView_Write(void*, void*, const void*);
-void CSharp_Tamrel_ImageView_WriteRegion(void*, void*, const void*);
-void CSharp_Tamrel_ImageView_Reshape(void*, void*, void*);
-void* CSharp_Tamrel_ImageView_RawBuffer(void*);
-void* CSharp_Tamrel_ImageView_GetProperties(void*);
-void CSharp_Tamrel_ImageView_SetProperties(void*, void*);
-void* CSharp_Tamrel_ImageView_GetMetadata(void*);
-void CSharp_Tamrel_ImageView_SetMetadata(void*, void*);
-int32_t CSharp_Tamrel_ImageView_GetImageInterpretation(void*);
-void CSharp_Tamrel_ImageView_SetImageInterpretation(void*, int32_t);
-void* CSharp_Tamrel_ImageView_GetAxesInterpretation(void*);
-void CSharp_Tamrel_ImageView_SetAxesInterpretation(void*, void*);
-void* CSharp_Tamrel_ImageView_GetSpatialOrigin(void*);
-void CSharp_Tamrel_ImageView_SetSpatialOrigin(void*, void*);
-void* CSharp_Tamrel_ImageView_GetSpatialSpacing(void*);
-void CSharp_Tamrel_ImageView_SetSpatialSpacing(void*, void*);
-void* CSharp_Tamrel_ImageView_GetSpatialUnit(void*);
-void CSharp_Tamrel_ImageView_SetSpatialUnit(void*, const char*);
-void* CSharp_Tamrel_ImageView_GetSpatialDirections(void*);
-void CSharp_Tamrel_ImageView_SetSpatialDirections(void*, void*);
-uint32_t CSharp_Tamrel_ImageView_GetBitDepth(void*);
-void CSharp_Tamrel_ImageView_SetBitDepth(void*, uint32_t);
-uint32_t CSharp_Tamrel_ImageView_GetHasAlpha(void*);
-void CSharp_Tamrel_ImageView_SetAlpha(void*, uint32_t);
-void* CSharp_Tamrel_ImageView_GetValueRange(void*);
-void CSharp_Tamrel_ImageView_SetValueRange(void*, void*);
-void* CSharp_Tamrel_ImageView_TilingInfo(void*);
-void* CSharp_Tamrel_ImageView_ParallelAccess(void*);
-
-void* CSharp_Tamrel_new_ImageViewProvider();
-void CSharp_Tamrel_delete_ImageViewProvider(void*);
-uint32_t CSharp_Tamrel_ImageViewProvider_IsImage(void*);
-void* CSharp_Tamrel_ImageViewProvider_ToImage(void*);
-void* CSharp_Tamrel_ImageViewProvider_ToReadOnly(void*);
-void* CSharp_Tamrel_ImageViewProvider_ToWriteOnly(void*);
-
-void CSharp_Tamrel_delete_LodImageView(void*);
-void* CSharp_Tamrel_LodImageView_SWIGSmartPtrUpcast(void*);
-void* CSharp_Tamrel_LodImageView_GetLevelRange(void*);
-void* CSharp_Tamrel_LodImageView_Resolution(void*, uint64_t);
-void* CSharp_Tamrel_LodImageView_ToString(void*);
-void* CSharp_Tamrel_new_LodImageViewProvider();
-void CSharp_Tamrel_delete_LodImageViewProvider(void*);
-uint32_t CSharp_Tamrel_LodImageViewProvider_IsLodImage(void*);
-void* CSharp_Tamrel_LodImageViewProvider_ToLodImage(void*);
-
-
-void CSharp_Tamrel_delete_DataType(void*);
-void CSharp_Tamrel_delete_ImageType(void*);
-void CSharp_Tamrel_delete_Vector3d(void*);
-void CSharp_Tamrel_delete_Vector2d(void*);
-void CSharp_Tamrel_delete_Vector2u64(void*);
-void CSharp_Tamrel_delete_SpatialDirections(void*);
-void CSharp_Tamrel_delete_ImageCapabilitySet(void*);
-uint64_t CSharp_Tamrel_ImageCapabilitySet_Value(void*);
-void CSharp_Tamrel_delete_ImageProperties(void*);
-void CSharp_Tamrel_delete_MetadataNode(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -10,27 +10,7 @@
 #include <tamrel/ViewFactory.h>
 
 #include "FrameViewsTest.h"
-
-extern "C" {
-void* CSharp_Tamrel_MultiImageView_SWIGSmartPtrUpcast(void*);
-void CSharp_Tamrel_delete_MultiImageView(void*);
-void* CSharp_Tamrel_new_MultiImageViewProvider();
-void CSharp_Tamrel_delete_MultiImageViewProvider(void*);
-uint32_t CSharp_Tamrel_MultiImageViewProvider_IsMultiImage(void*);
-void* CSharp_Tamrel_MultiImageViewProvider_ToMultiImage(void*);
-void* CSharp_Tamrel_DataFrameView_SWIGSmartPtrUpcast(void*);
-void CSharp_Tamrel_delete_DataFrameView(void*);
-void* CSharp_Tamrel_new_DataFrameViewProvider();
-void CSharp_Tamrel_delete_DataFrameViewProvider(void*);
-uint32_t CSharp_Tamrel_DataFrameViewProvider_IsDataFrame(void*);
-void* CSharp_Tamrel_DataFrameViewProvider_ToDataFrame(void*);
-void* CSharp_Tamrel_TensorView_SWIGSmartPtrUpcast(void*);
-void CSharp_Tamrel_delete_TensorView(void*);
-void CSharp_Tamrel_delete_TensorViewProvider(void*);
-uint32_t CSharp_Tamrel_TensorViewProvider_IsTensor(void*);
-void* CSharp_Tamrel_TensorViewProvider_ToTensor(void*);
-void CSharp_Tamrel_delete_View(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

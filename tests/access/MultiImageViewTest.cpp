@@ -14,22 +14,7 @@
 #include <tamrel/ViewFactory.h>
 
 #include "FrameViewsTest.h"
-
-extern "C" {
-void CSharp_Tamrel_delete_MultiImageView(void*);
-void* CSharp_Tamrel_MultiImageView_GetCapabilities(void*);
-uint32_t CSharp_Tamrel_MultiImageView_Support(void*, void*);
-void* CSharp_Tamrel_MultiImageView_ToString(void*);
-uint32_t CSharp_Tamrel_MultiImageView_GetFrameCount(void*);
-void* CSharp_Tamrel_MultiImageView_Frame(void*, uint32_t);
-void CSharp_Tamrel_MultiImageView_AddFrame(void*, void*);
-void CSharp_Tamrel_MultiImageView_SetFrame(void*, uint32_t, void*);
-void CSharp_Tamrel_MultiImageView_RemoveFrame(void*, uint32_t);
-void* CSharp_Tamrel_MultiImageView_GetMetadata(void*);
-void CSharp_Tamrel_MultiImageView_SetMetadata(void*, void*);
-void CSharp_Tamrel_delete_ImageView(void*);
-void CSharp_Tamrel_delete_MetadataNode(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -6,23 +6,7 @@
 #include <vector>
 
 #include "Caller.h"
-
-extern "C" {
-void* CSharp_Tamrel_new_VectorXu64__SWIG_1(uint32_t);
-void CSharp_Tamrel_VectorXu64_SetAt(void*, uint32_t, uint64_t);
-void CSharp_Tamrel_delete_VectorXu64(void*);
-void* CSharp_Tamrel_new_RegionXu64__SWIG_3(void*, void*);
-void CSharp_Tamrel_delete_RegionXu64(void*);
-void* CSharp_Tamrel_new_DataType__SWIG_1(uint64_t);
-void CSharp_Tamrel_delete_DataType(void*);
-void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_0(void*, void*, void*, void*);
-void* CSharp_Tamrel_ImageViewFactory_FromImageView(void*, void*, void*);
-void CSharp_Tamrel_ImageView_ReadRegion(void*, void*, void*);
-void CSharp_Tamrel_ImageView_WriteRegion(void*, void*, const void*);
-void* CSharp_Tamrel_ImageView_GetShape(void*);
-uint32_t CSharp_Tamrel_VectorXu64_Size(void*);
-void CSharp_Tamrel_delete_ImageView(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -22,13 +22,7 @@
 #include <tamrel/Vector.h>
 
 #include "Caller.h"
-
-extern "C" {
-void* CSharp_Tamrel_ImageViewFactory_CreateOnDisk__SWIG_3(void*, void*);
-void CSharp_Tamrel_ImageView_ReadRegion(void*, void*, void*);
-void CSharp_Tamrel_ImageView_WriteRegion(void*, void*, const void*);
-void CSharp_Tamrel_delete_ImageView(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

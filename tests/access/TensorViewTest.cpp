@@ -15,19 +15,7 @@
 #include <tamrel/ViewFactory.h>
 
 #include "FrameViewsTest.h"
-
-extern "C" {
-void CSharp_Tamrel_delete_TensorView(void*);
-void* CSharp_Tamrel_TensorView_GetCapabilities(void*);
-uint32_t CSharp_Tamrel_TensorView_Support(void*, void*);
-void* CSharp_Tamrel_TensorView_GetShape(void*);
-uint32_t CSharp_Tamrel_TensorView_GetDimensionCount(void*);
-void* CSharp_Tamrel_TensorView_GetDtype(void*);
-void* CSharp_Tamrel_TensorView_ToString(void*);
-void CSharp_Tamrel_TensorView_Read(void*, void*, void*);
-void CSharp_Tamrel_TensorView_Write(void*, void*, const void*);
-void CSharp_Tamrel_TensorView_Reshape(void*, void*, void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

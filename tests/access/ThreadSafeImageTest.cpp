@@ -12,25 +12,7 @@
 #include <tamrel/Vector.h>
 
 #include "Caller.h"
-
-extern "C" {
-void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_1(void*, void*);
-void* CSharp_Tamrel_ImageViewFactory_MakeThreadSafe(void*);
-void* CSharp_Tamrel_ImageViewProvider_ToReadOnly(void*);
-void CSharp_Tamrel_delete_ImageView(void*);
-void* CSharp_Tamrel_ImageView_GetSpatialUnit(void*);
-void CSharp_Tamrel_ImageView_SetSpatialUnit(void*, const char*);
-void* CSharp_Tamrel_ImageView_GetSpatialOrigin(void*);
-void CSharp_Tamrel_ImageView_SetSpatialOrigin(void*, void*);
-void* CSharp_Tamrel_ImageView_GetSpatialDirections(void*);
-void* CSharp_Tamrel_ImageView_GetProperties(void*);
-void CSharp_Tamrel_delete_ImageProperties(void*);
-void* CSharp_Tamrel_ImageProperties_GetCalibration(void*);
-void* CSharp_Tamrel_SpatialCalibrationProperty_GetUnit(void*);
-void CSharp_Tamrel_SpatialCalibrationProperty_SetUnit(void*, const char*);
-void CSharp_Tamrel_delete_Vector3d(void*);
-void CSharp_Tamrel_delete_SpatialDirections(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

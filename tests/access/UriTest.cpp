@@ -7,21 +7,7 @@
 #include <tamrel/Error.h>
 
 #include "Caller.h"
-
-extern "C" {
-void* CSharp_Tamrel_new_Uri__SWIG_0(const char*);
-void* CSharp_Tamrel_new_Uri__SWIG_1(void*);
-void* CSharp_Tamrel_Uri_Scheme(void*);
-void* CSharp_Tamrel_Uri_Authority(void*);
-void* CSharp_Tamrel_Uri_Host(void*);
-uint16_t CSharp_Tamrel_Uri_Port(void*);
-void* CSharp_Tamrel_Uri_UserInfo(void*);
-void* CSharp_Tamrel_Uri_Path(void*);
-void* CSharp_Tamrel_Uri_Query(void*);
-void* CSharp_Tamrel_Uri_PathAndQuery(void*);
-void* CSharp_Tamrel_Uri_ToString(void*);
-void CSharp_Tamrel_delete_Uri(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

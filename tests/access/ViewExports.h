@@ -1,5 +1,4 @@
-// What the view and image tests share: the exports both call, as a managed caller declares
-// them, and a short way to write a shape.
+// What the view and image tests share: the exports both call and a short way to write a shape.
 #pragma once
 
 #include <algorithm>
@@ -9,17 +8,7 @@
 #include <tamrel/Vector.h>
 
 #include "AccessExports.h"
-
-extern "C" {
-void* CSharp_Tamrel_new_View();
-void CSharp_Tamrel_delete_View(void*);
-void CSharp_Tamrel_delete_Extension(void*);
-void CSharp_Tamrel_delete_ParallelAccessExtension(void*);
-void* CSharp_Tamrel_ImageView_SWIGSmartPtrUpcast(void*);
-void CSharp_Tamrel_delete_ImageView(void*);
-void CSharp_Tamrel_delete_VectorXu64(void*);
-void CSharp_Tamrel_delete_RegionXu64(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace view_test {
 

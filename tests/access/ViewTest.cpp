@@ -12,58 +12,8 @@
 #include <tamrel/ImageView.h>
 #include <tamrel/View.h>
 
+#include "TamrelNetWrapper.h"
 #include "ViewExports.h"
-
-extern "C" {
-void* CSharp_Tamrel_View_Extension(void*, uint32_t);
-void* CSharp_Tamrel_View_ViewOrigin(void*);
-void* CSharp_Tamrel_new_Extension();
-void* CSharp_Tamrel_new_ExtensionProvider();
-void CSharp_Tamrel_delete_ExtensionProvider(void*);
-void* CSharp_Tamrel_ExtensionProvider_ToTilingInfo(void*);
-void* CSharp_Tamrel_ExtensionProvider_ToParallelAccess(void*);
-void* CSharp_Tamrel_ExtensionProvider_ToViewOrigin(void*);
-
-#define VIEW_TEST_EXTENSION(NAME)                   \
-  uint32_t CSharp_Tamrel_##NAME##_EXTENSION_ID_get(); \
-  void* CSharp_Tamrel_##NAME##_Cast(void*);           \
-  void* CSharp_Tamrel_##NAME##_SWIGSmartPtrUpcast(void*); \
-  void CSharp_Tamrel_delete_##NAME(void*);
-VIEW_TEST_EXTENSION(TilingInfoExtension)
-VIEW_TEST_EXTENSION(ParallelAccessExtension)
-VIEW_TEST_EXTENSION(ViewOriginExtension)
-VIEW_TEST_EXTENSION(ColumnUnitExtension)
-VIEW_TEST_EXTENSION(ColumnRenamingExtension)
-VIEW_TEST_EXTENSION(LutExtension)
-#undef VIEW_TEST_EXTENSION
-
-uint32_t CSharp_Tamrel_TilingInfoExtension_INVALID_TILE_INDEX_get();
-void* CSharp_Tamrel_TilingInfoExtension_MaxTileSize(void*);
-uint32_t CSharp_Tamrel_TilingInfoExtension_TileCount(void*);
-void* CSharp_Tamrel_TilingInfoExtension_TileRegion(void*, uint32_t);
-void* CSharp_Tamrel_TilingInfoExtension_TilingGrid(void*);
-void CSharp_Tamrel_TilingInfoExtension_ReadTile(void*, uint32_t, void*);
-void CSharp_Tamrel_TilingInfoExtension_WriteTile(void*, uint32_t, const void*);
-void* CSharp_Tamrel_ParallelAccessExtension_GetCapabilities(void*);
-uint32_t CSharp_Tamrel_ParallelAccessExtension_Support(void*, void*);
-void* CSharp_Tamrel_ParallelAccessExtension_ToString(void*);
-uint64_t CSharp_Tamrel_ViewOriginExtension_Uid(void*);
-uint32_t CSharp_Tamrel_ViewOriginExtension_ParentCount(void*);
-void* CSharp_Tamrel_ViewOriginExtension_Parent(void*, uint32_t);
-int32_t CSharp_Tamrel_ViewOriginExtension_DataOrigin(void*);
-void* CSharp_Tamrel_ViewOriginExtension_DisplayName(void*);
-void* CSharp_Tamrel_ViewOriginExtension_ToString(void*);
-void* CSharp_Tamrel_ColumnUnitExtension_Unit(void*, uint32_t);
-void CSharp_Tamrel_ColumnUnitExtension_SetUnit(void*, uint32_t, const char*);
-void CSharp_Tamrel_ColumnRenamingExtension_SetColumnName__SWIG_0(void*, const char*, const char*);
-void CSharp_Tamrel_ColumnRenamingExtension_SetColumnName__SWIG_1(void*, uint32_t, const char*);
-void* CSharp_Tamrel_LutExtension_Lut(void*);
-
-void CSharp_Tamrel_delete_ArrayXu64(void*);
-void CSharp_Tamrel_delete_LookUpTable(void*);
-uint64_t CSharp_Tamrel_ImageSourceCapabilitySet_Value(void*);
-void CSharp_Tamrel_delete_ImageSourceCapabilitySet(void*);
-}
 
 namespace {
 

@@ -10,16 +10,7 @@
 #include <tamrel_cuda/CudaImage.h>
 
 #include "CudaExports.h"
-
-extern "C" {
-// Of the main binding.
-void* CSharp_Tamrel_ImageViewFactory_Allocate__SWIG_1(void* shape, void* type);
-void CSharp_Tamrel_delete_ImageView(void* self);
-void* CSharp_Tamrel_ImageView_GetShape(void* self);
-void* CSharp_Tamrel_ImageView_ToString(void* self);
-void CSharp_Tamrel_ImageView_Read(void* self, void* index, void* destination);
-void CSharp_Tamrel_ImageView_Write(void* self, void* index, const void* source);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

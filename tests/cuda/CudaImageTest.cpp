@@ -17,11 +17,7 @@
 #include <tamrel_cuda/CudaImage.h>
 
 #include "CudaExports.h"
-
-extern "C" {
-// Of the main binding.
-uint32_t CSharp_Tamrel_Versioning_CheckCompatibility__SWIG_0(void* version);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -7,17 +7,7 @@
 #include <utility>
 #include <vector>
 
-extern "C" {
-void* CSharp_Tamrel_new_VectorXu64__SWIG_1(uint32_t count);
-void CSharp_Tamrel_VectorXu64_SetAt(void* self, uint32_t index, uint64_t value);
-uint64_t CSharp_Tamrel_VectorXu64_At(void* self, uint32_t index);
-uint32_t CSharp_Tamrel_VectorXu64_Size(void* self);
-void CSharp_Tamrel_delete_VectorXu64(void* self);
-void* CSharp_Tamrel_new_DataType__SWIG_2(uint64_t id);
-void* CSharp_Tamrel_new_DataType__SWIG_4(int32_t primitiveType, uint32_t bitDepth, uint32_t elementCount);
-uint64_t CSharp_Tamrel_DataType_GetId(void* self);
-void CSharp_Tamrel_delete_DataType(void* self);
-}
+#include "TamrelNetWrapper.h"
 
 namespace shapes {
 

@@ -6,37 +6,9 @@
 #include <vector>
 
 #include "ArrayShapes.h"
+#include "runtime/ElementTypes.h"
 #include "Caller.h"
-
-// The eleven exports of one alias, as the managed caller declares them.
-#define ARRAY_EXPORTS(ALIAS, T)                                         \
-  void* CSharp_Tamrel_new_##ALIAS##__SWIG_0(void* shape);               \
-  void* CSharp_Tamrel_new_##ALIAS##__SWIG_1(void* indexer);             \
-  void* CSharp_Tamrel_new_##ALIAS##__SWIG_2(void* other);               \
-  void CSharp_Tamrel_delete_##ALIAS(void* self);                        \
-  uint32_t CSharp_Tamrel_##ALIAS##_DimensionCount(void* self);          \
-  void* CSharp_Tamrel_##ALIAS##_Shape(void* self);                      \
-  T CSharp_Tamrel_##ALIAS##_At(void* self, void* index);                \
-  void CSharp_Tamrel_##ALIAS##_SetAt(void* self, void* index, T value); \
-  void CSharp_Tamrel_##ALIAS##_Reshape(void* self, void* shape);        \
-  void* CSharp_Tamrel_##ALIAS##_ToString(void* self);                   \
-  uint32_t CSharp_Tamrel_##ALIAS##_InternalEqual(void* a, void* b);
-
-extern "C" {
-ARRAY_EXPORTS(ArrayXu8, uint8_t)
-ARRAY_EXPORTS(ArrayXi8, int8_t)
-ARRAY_EXPORTS(ArrayXu16, uint16_t)
-ARRAY_EXPORTS(ArrayXi16, int16_t)
-ARRAY_EXPORTS(ArrayXu32, uint32_t)
-ARRAY_EXPORTS(ArrayXi32, int32_t)
-ARRAY_EXPORTS(ArrayXu64, uint64_t)
-ARRAY_EXPORTS(ArrayXi64, int64_t)
-ARRAY_EXPORTS(ArrayXf, float)
-ARRAY_EXPORTS(ArrayXd, double)
-void* CSharp_Tamrel_new_Indexer__SWIG_5(void* shape);
-void* CSharp_Tamrel_new_Indexer__SWIG_6(void* shape, void* dtype);
-void CSharp_Tamrel_delete_Indexer(void* self);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 
@@ -127,8 +99,7 @@ class Arrays : public Caller {
   shapes::Handles h_;
 };
 
-using ElementTypes =
-    ::testing::Types<uint8_t, int8_t, uint16_t, int16_t, uint32_t, int32_t, uint64_t, int64_t, float, double>;
+using ElementTypes = tw::WithElementTypes<::testing::Types>::type;
 TYPED_TEST_SUITE(Arrays, ElementTypes);
 
 TYPED_TEST(Arrays, ElementsRoundTripBitForBit) {

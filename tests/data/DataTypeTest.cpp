@@ -5,42 +5,7 @@
 #include <vector>
 
 #include "Caller.h"
-
-extern "C" {
-void* CSharp_Tamrel_new_DataType__SWIG_0();
-void* CSharp_Tamrel_new_DataType__SWIG_1(uint64_t);
-void* CSharp_Tamrel_new_DataType__SWIG_2(uint64_t);
-void* CSharp_Tamrel_new_DataType__SWIG_3(int32_t, uint32_t, uint32_t, int32_t);
-void* CSharp_Tamrel_new_DataType__SWIG_4(int32_t, uint32_t, uint32_t);
-void* CSharp_Tamrel_DataType_ExtractScalarType(void*);
-void* CSharp_Tamrel_DataType_StandardRange(void*);
-uint32_t CSharp_Tamrel_DataType_IsNumeric(void*);
-uint32_t CSharp_Tamrel_DataType_IsScalar(void*);
-uint32_t CSharp_Tamrel_DataType_IsVector(void*);
-uint32_t CSharp_Tamrel_DataType_IsConvertibleTo(void*, void*);
-uint64_t CSharp_Tamrel_DataType_GetId(void*);
-uint32_t CSharp_Tamrel_DataType_GetBitDepth(void*);
-uint32_t CSharp_Tamrel_DataType_GetElementCount(void*);
-int32_t CSharp_Tamrel_DataType_GetPrimitiveType(void*);
-int32_t CSharp_Tamrel_DataType_GetInterpretation(void*);
-uint32_t CSharp_Tamrel_DataType_BitCount(void*);
-uint32_t CSharp_Tamrel_DataType_ByteCount(void*);
-void* CSharp_Tamrel_DataType_ToString(void*);
-uint32_t CSharp_Tamrel_DataType_InternalEqual(void*, void*);
-void CSharp_Tamrel_delete_DataType(void*);
-
-void* CSharp_Tamrel_new_LookUpTable__SWIG_0();
-void* CSharp_Tamrel_new_LookUpTable__SWIG_1(void*, uint32_t);
-void* CSharp_Tamrel_new_LookUpTable__SWIG_2(void*);
-void CSharp_Tamrel_delete_LookUpTable(void*);
-void* CSharp_Tamrel_LookUpTable_Dtype(void*);
-uint32_t CSharp_Tamrel_LookUpTable_Count(void*);
-void CSharp_Tamrel_LookUpTable_Read(void*, uint32_t, void*, uint32_t);
-void CSharp_Tamrel_LookUpTable_InitFromBuffer(void*, const void*, uint32_t);
-
-double CSharp_Tamrel_Vector2d_At(void*, uint32_t);
-void CSharp_Tamrel_delete_Vector2d(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

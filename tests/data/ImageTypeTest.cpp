@@ -7,43 +7,7 @@
 #include <vector>
 
 #include "Caller.h"
-
-extern "C" {
-void* CSharp_Tamrel_new_ImageType__SWIG_0();
-void* CSharp_Tamrel_new_ImageType__SWIG_1(int32_t);
-void* CSharp_Tamrel_new_ImageType__SWIG_2(uint64_t);
-void* CSharp_Tamrel_new_ImageType__SWIG_3(void*);
-void CSharp_Tamrel_delete_ImageType(void*);
-uint32_t CSharp_Tamrel_ImageType_Has(void*, int32_t);
-void CSharp_Tamrel_ImageType_Add__SWIG_0(void*, int32_t);
-void CSharp_Tamrel_ImageType_Add__SWIG_1(void*, void*);
-void CSharp_Tamrel_ImageType_Remove__SWIG_0(void*, int32_t);
-void CSharp_Tamrel_ImageType_Remove__SWIG_1(void*, uint32_t);
-void CSharp_Tamrel_ImageType_Remove__SWIG_2(void*, void*);
-uint32_t CSharp_Tamrel_ImageType_DimensionCount(void*);
-int32_t CSharp_Tamrel_ImageType_Dimension(void*, uint32_t);
-uint32_t CSharp_Tamrel_ImageType_IndexDimension(void*, int32_t);
-uint64_t CSharp_Tamrel_ImageType_Value(void*);
-void* CSharp_Tamrel_ImageType_ToString(void*);
-uint32_t CSharp_Tamrel_ImageType_InternalEqual(void*, void*);
-
-void* CSharp_Tamrel_ImageTypeId_UNKNOWN_get();
-void* CSharp_Tamrel_ImageTypeId_IMAGE_get();
-void* CSharp_Tamrel_ImageTypeId_VOLUME_get();
-void* CSharp_Tamrel_ImageTypeId_MULTISPECTRAL_IMAGE_get();
-void* CSharp_Tamrel_ImageTypeId_MULTISPECTRAL_VOLUME_get();
-void* CSharp_Tamrel_ImageTypeId_IMAGE_SEQUENCE_get();
-void* CSharp_Tamrel_ImageTypeId_VOLUME_SEQUENCE_get();
-void* CSharp_Tamrel_ImageTypeId_MULTISPECTRAL_IMAGE_SEQUENCE_get();
-void* CSharp_Tamrel_ImageTypeId_MULTISPECTRAL_VOLUME_SEQUENCE_get();
-void* CSharp_Tamrel_new_ImageTypeId();
-void CSharp_Tamrel_delete_ImageTypeId(void*);
-
-uint64_t CSharp_Tamrel_UidGenerator_UNDEFINED_UID_get();
-uint64_t CSharp_Tamrel_UidGenerator_Generate();
-void* CSharp_Tamrel_new_UidGenerator();
-void CSharp_Tamrel_delete_UidGenerator(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -6,36 +6,7 @@
 
 #include "ArrayShapes.h"
 #include "Caller.h"
-
-extern "C" {
-void* CSharp_Tamrel_new_Indexer__SWIG_0();
-void* CSharp_Tamrel_new_Indexer__SWIG_1(void* shape, void* stride, void* layout);
-void* CSharp_Tamrel_new_Indexer__SWIG_2(void* shape, void* stride, int32_t memoryLayout);
-void* CSharp_Tamrel_new_Indexer__SWIG_3(void* shape, void* stride);
-void* CSharp_Tamrel_new_Indexer__SWIG_4(void* shape, int32_t memoryLayout);
-void* CSharp_Tamrel_new_Indexer__SWIG_5(void* shape);
-void* CSharp_Tamrel_new_Indexer__SWIG_6(void* shape, void* dtype);
-void* CSharp_Tamrel_new_Indexer__SWIG_7(void* shape, void* dtype, int32_t memoryLayout);
-void* CSharp_Tamrel_new_Indexer__SWIG_8(void* shape, void* dtype, void* stride);
-void* CSharp_Tamrel_new_Indexer__SWIG_9(void* shape, void* dtype, void* stride, void* layout);
-void* CSharp_Tamrel_new_Indexer__SWIG_10(void* other);
-void CSharp_Tamrel_delete_Indexer(void* self);
-uint32_t CSharp_Tamrel_Indexer_DimensionCount(void* self);
-void* CSharp_Tamrel_Indexer_Shape__SWIG_0(void* self);
-void* CSharp_Tamrel_Indexer_Stride__SWIG_0(void* self);
-void* CSharp_Tamrel_Indexer_ByteStride__SWIG_0(void* self);
-void* CSharp_Tamrel_Indexer_Layout__SWIG_0(void* self);
-uint32_t CSharp_Tamrel_Indexer_Shape__SWIG_1(void* self, uint32_t dimension);
-uint32_t CSharp_Tamrel_Indexer_Stride__SWIG_1(void* self, uint32_t dimension);
-uint32_t CSharp_Tamrel_Indexer_ByteStride__SWIG_1(void* self, uint32_t dimension);
-uint32_t CSharp_Tamrel_Indexer_Layout__SWIG_1(void* self, uint32_t dimension);
-void* CSharp_Tamrel_Indexer_Dtype(void* self);
-uint32_t CSharp_Tamrel_Indexer_ElementCount(void* self);
-uint32_t CSharp_Tamrel_Indexer_ByteCount(void* self);
-uint32_t CSharp_Tamrel_Indexer_Offset(void* self, void* index);
-uint32_t CSharp_Tamrel_Indexer_ByteOffset(void* self, void* index);
-uint32_t CSharp_Tamrel_Indexer_IsContinuous(void* self);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -11,50 +11,7 @@
 #include <tamrel/Variant.h>
 
 #include "Caller.h"
-
-extern "C" {
-void* CSharp_Tamrel_new_MetadataNode__SWIG_0(const char*, void*);
-void* CSharp_Tamrel_new_MetadataNode__SWIG_1(void*);
-void CSharp_Tamrel_delete_MetadataNode(void*);
-void* CSharp_Tamrel_MetadataNode_GetKey(void*);
-void* CSharp_Tamrel_MetadataNode_GetValue(void*);
-uint32_t CSharp_Tamrel_MetadataNode_GetChildCount(void*);
-uint32_t CSharp_Tamrel_MetadataNode_HasChild(void*, const char*);
-void* CSharp_Tamrel_MetadataNode_Child__SWIG_0(void*, const char*);
-void CSharp_Tamrel_MetadataNode_AddChild(void*, void*);
-void CSharp_Tamrel_MetadataNode_RemoveChild(void*, const char*);
-void* CSharp_Tamrel_MetadataNode_Begin__SWIG_0(void*);
-void* CSharp_Tamrel_MetadataNode_End__SWIG_0(void*);
-void* CSharp_Tamrel_MetadataNode_ToString(void*);
-void* CSharp_Tamrel_MetadataNode_PrettyPrint(void*, void*);
-void* CSharp_Tamrel_MetadataNode_Clone(void*);
-void* CSharp_Tamrel_MetadataNode_DeepClone(void*);
-uint32_t CSharp_Tamrel_MetadataNodeIterator_Next(void*);
-void* CSharp_Tamrel_MetadataNodeIterator_Value(void*);
-void* CSharp_Tamrel_MetadataNodeIterator___ref__(void*);
-void* CSharp_Tamrel_MetadataNodeIterator___deref__(void*);
-uint32_t CSharp_Tamrel_MetadataNodeIterator_InternalEqual(void*, void*);
-void CSharp_Tamrel_delete_MetadataNodeIterator(void*);
-uint32_t CSharp_Tamrel_ConstMetadataNodeIterator_Next(void*);
-void* CSharp_Tamrel_ConstMetadataNodeIterator_Value(void*);
-void* CSharp_Tamrel_ConstMetadataNodeIterator___ref__(void*);
-void* CSharp_Tamrel_ConstMetadataNodeIterator___deref__(void*);
-void CSharp_Tamrel_delete_ConstMetadataNodeIterator(void*);
-void* CSharp_Tamrel_MetadataNodeHelper_GetNode(void*, const char*);
-uint32_t CSharp_Tamrel_MetadataNodeHelper_Exists(void*, const char*);
-void* CSharp_Tamrel_MetadataNodeHelper_CreatePath(void*, const char*, void*);
-void* CSharp_Tamrel_new_MetadataNodeHelper();
-void CSharp_Tamrel_delete_MetadataNodeHelper(void*);
-void* CSharp_Tamrel_MetadataNodeFactory_Create(const char*, void*);
-void CSharp_Tamrel_delete_MetadataNodeFactory(void*);
-
-void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_6(int32_t);
-void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_10(const char*);
-void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_13(const uint16_t*, uint32_t);
-int32_t CSharp_Tamrel_VariantDataValueConverter_ToInt32__SWIG_0(void*);
-void* CSharp_Tamrel_VariantDataValue_Raw(void*);
-void CSharp_Tamrel_delete_VariantDataValue(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -10,72 +10,7 @@
 #include <tamrel/ImageProperties.h>
 
 #include "Caller.h"
-
-extern "C" {
-void* CSharp_Tamrel_new_SpatialDirections__SWIG_0();
-void* CSharp_Tamrel_new_SpatialDirections__SWIG_1(void*, void*);
-void* CSharp_Tamrel_new_SpatialDirections__SWIG_2(void*);
-void* CSharp_Tamrel_SpatialDirections_GetColumnDirection(void*);
-void* CSharp_Tamrel_SpatialDirections_GetRowDirection(void*);
-void* CSharp_Tamrel_SpatialDirections_GetSliceDirection(void*);
-void* CSharp_Tamrel_SpatialDirections_ToString(void*);
-uint32_t CSharp_Tamrel_SpatialDirections_InternalEqual(void*, void*);
-void CSharp_Tamrel_delete_SpatialDirections(void*);
-
-void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_0();
-void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_1(void*);
-void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_2(void*, void*);
-void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_3(void*, void*, void*);
-void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_4(void*, void*, void*, const char*);
-void* CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_5(void*);
-void CSharp_Tamrel_delete_SpatialCalibrationProperty(void*);
-void* CSharp_Tamrel_SpatialCalibrationProperty_GetOrigin(void*);
-void* CSharp_Tamrel_SpatialCalibrationProperty_GetSpacing(void*);
-void* CSharp_Tamrel_SpatialCalibrationProperty_GetDirections(void*);
-void* CSharp_Tamrel_SpatialCalibrationProperty_GetUnit(void*);
-void CSharp_Tamrel_SpatialCalibrationProperty_SetOrigin(void*, void*);
-void CSharp_Tamrel_SpatialCalibrationProperty_SetSpacing(void*, void*);
-void CSharp_Tamrel_SpatialCalibrationProperty_SetDirections(void*, void*);
-void CSharp_Tamrel_SpatialCalibrationProperty_SetUnit(void*, const char*);
-void* CSharp_Tamrel_SpatialCalibrationProperty_ToString(void*);
-uint32_t CSharp_Tamrel_SpatialCalibrationProperty_InternalEqual(void*, void*);
-
-uint32_t CSharp_Tamrel_ImageInfoProperty_ChannelCount(int32_t);
-void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_0(void*, int32_t, uint32_t, uint32_t, void*);
-void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_1(void*, int32_t, uint32_t, void*);
-void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_2(void*);
-void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_3(void*, void*);
-void* CSharp_Tamrel_new_ImageInfoProperty__SWIG_4(void*);
-void CSharp_Tamrel_delete_ImageInfoProperty(void*);
-void* CSharp_Tamrel_ImageInfoProperty_GetAxesInterpretation(void*);
-void CSharp_Tamrel_ImageInfoProperty_SetAxesInterpretation(void*, void*);
-int32_t CSharp_Tamrel_ImageInfoProperty_GetInterpretation(void*);
-uint32_t CSharp_Tamrel_ImageInfoProperty_GetAlpha(void*);
-uint32_t CSharp_Tamrel_ImageInfoProperty_GetBitDepth(void*);
-void* CSharp_Tamrel_ImageInfoProperty_GetValueRange(void*);
-void CSharp_Tamrel_ImageInfoProperty_SetInterpretation(void*, int32_t);
-void CSharp_Tamrel_ImageInfoProperty_SetAlpha(void*, uint32_t);
-void CSharp_Tamrel_ImageInfoProperty_SetBitDepth(void*, uint32_t);
-void CSharp_Tamrel_ImageInfoProperty_SetValueRange(void*, void*);
-void* CSharp_Tamrel_ImageInfoProperty_ToString(void*);
-uint32_t CSharp_Tamrel_ImageInfoProperty_InternalEqual(void*, void*);
-
-void* CSharp_Tamrel_new_ImageProperties__SWIG_0(void*, void*);
-void* CSharp_Tamrel_new_ImageProperties__SWIG_1(void*);
-void CSharp_Tamrel_delete_ImageProperties(void*);
-void* CSharp_Tamrel_ImageProperties_ToString(void*);
-void* CSharp_Tamrel_ImageProperties_GetCalibration(void*);
-void* CSharp_Tamrel_ImageProperties_GetImageInfo(void*);
-void CSharp_Tamrel_ImageProperties_SetCalibration(void*, void*);
-void CSharp_Tamrel_ImageProperties_SetImageInfo(void*, void*);
-uint32_t CSharp_Tamrel_ImageProperties_IsCompatibleWith(void*, void*, void*);
-uint32_t CSharp_Tamrel_ImageProperties_InternalEqual(void*, void*);
-void* CSharp_Tamrel_ImageProperties_FromDataType(void*);
-void* CSharp_Tamrel_ImageProperties_FromProperties__SWIG_0(void*, void*);
-void* CSharp_Tamrel_ImageProperties_FromProperties__SWIG_1(void*, void*);
-void* CSharp_Tamrel_ImageProperties_FromProperties__SWIG_2(void*, void*);
-void* CSharp_Tamrel_ImageProperties_Clone(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <tamrel/Variant.h>
 
 #include "Caller.h"
+#include "TamrelNetWrapper.h"
 
 // X(word, type, scalar overload, array overload, data type id, text of the largest value)
 #define VARIANT_NUMBERS(X)                                                 \
@@ -25,30 +26,6 @@
   X(Int64, int64_t, 7, 19, 0x20140, "9223372036854775807")                 \
   X(Float, float, 8, 20, 0x30120, "3.4028235e+38")                         \
   X(Double, double, 9, 21, 0x30140, "1.7976931348623157e+308")
-
-extern "C" {
-#define DECLARE_NUMBER(W, T, S, A, ID, MAX)                                         \
-  void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_##S(T);                  \
-  void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_##A(const T*, uint32_t); \
-  T CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_0(void*);                 \
-  T CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_1(void*, uint32_t);       \
-  uint32_t CSharp_Tamrel_VariantDataValueConverter_To##W##Array(void*, T*, uint32_t);
-VARIANT_NUMBERS(DECLARE_NUMBER)
-#undef DECLARE_NUMBER
-void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_10(const char*);
-void* CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_22(const char**, uint32_t);
-void CSharp_Tamrel_delete_VariantDataValueFactory(void*);
-void* CSharp_Tamrel_VariantDataValue_Clone(void*);
-void* CSharp_Tamrel_VariantDataValue_GetType(void*);
-uint32_t CSharp_Tamrel_VariantDataValue_GetCount(void*);
-void* CSharp_Tamrel_VariantDataValue_Raw(void*);
-void CSharp_Tamrel_delete_VariantDataValue(void*);
-void* CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_0(void*);
-void* CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_1(void*, uint32_t);
-uint32_t CSharp_Tamrel_VariantDataValueConverter_ToStringArray(void*, char**, uint32_t);
-void* CSharp_Tamrel_new_VariantDataValueConverter();
-void CSharp_Tamrel_delete_VariantDataValueConverter(void*);
-}
 
 namespace {
 

@@ -5,37 +5,7 @@
 #include <vector>
 
 #include "Caller.h"
-
-#define TW_MATRIX_PROTOTYPES(A, V, T)                                            \
-  void* CSharp_Tamrel_##A##_Identity();                                          \
-  void* CSharp_Tamrel_##A##_Uniform(T);                                          \
-  void* CSharp_Tamrel_new_##A();                                                 \
-  T CSharp_Tamrel_##A##_At(void*, uint32_t, uint32_t);                           \
-  void CSharp_Tamrel_##A##_SetAt(void*, uint32_t, uint32_t, T);                  \
-  void CSharp_Tamrel_##A##_TransposeInPlace(void*);                              \
-  void* CSharp_Tamrel_##A##_Transpose(void*);                                    \
-  void* CSharp_Tamrel_##A##_Inverse(void*);                                      \
-  void* CSharp_Tamrel_##A##_ToString(void*);                                     \
-  uint32_t CSharp_Tamrel_##A##_InternalEqual(void*, void*);                      \
-  void* CSharp_Tamrel_##A##_InternalPlus(void*, void*);                          \
-  void* CSharp_Tamrel_##A##_InternalMinus(void*, void*);                         \
-  void* CSharp_Tamrel_##A##_InternalMultiplies__SWIG_0(void*, T);                \
-  void* CSharp_Tamrel_##A##_InternalMultiplies__SWIG_1(void*, void*);            \
-  void* CSharp_Tamrel_##A##_InternalMultiplies__SWIG_2(void*, void*);            \
-  void* CSharp_Tamrel_##A##_InternalDivides(void*, T);                           \
-  void CSharp_Tamrel_##A##_InternalInit(void*, const T*, uint32_t);              \
-  void CSharp_Tamrel_delete_##A(void*);                                          \
-  void* CSharp_Tamrel_new_##V##__SWIG_0();                                       \
-  T CSharp_Tamrel_##V##_At(void*, uint32_t);                                     \
-  void CSharp_Tamrel_##V##_SetAt(void*, uint32_t, T);                            \
-  void CSharp_Tamrel_delete_##V(void*);
-
-extern "C" {
-TW_MATRIX_PROTOTYPES(Matrix3f, Vector3f, float)
-TW_MATRIX_PROTOTYPES(Matrix3d, Vector3d, double)
-TW_MATRIX_PROTOTYPES(Matrix4f, Vector4f, float)
-TW_MATRIX_PROTOTYPES(Matrix4d, Vector4d, double)
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -5,42 +5,7 @@
 #include <vector>
 
 #include "Caller.h"
-
-#define TW_REGION_PROTOTYPES(A, V)                                        \
-  void* CSharp_Tamrel_new_##A##__SWIG_0();                                \
-  void* CSharp_Tamrel_new_##A##__SWIG_1(void*, void*);                    \
-  void* CSharp_Tamrel_new_##A##__SWIG_2(void*);                           \
-  void* CSharp_Tamrel_new_##A##__SWIG_3(void*);                           \
-  uint32_t CSharp_Tamrel_##A##_GetDimensionCount(void*);                  \
-  void* CSharp_Tamrel_##A##_GetOrigin(void*);                             \
-  void* CSharp_Tamrel_##A##_GetSize(void*);                               \
-  void* CSharp_Tamrel_##A##_GetMin(void*);                                \
-  void* CSharp_Tamrel_##A##_GetMax(void*);                                \
-  uint32_t CSharp_Tamrel_##A##_GetElementCount(void*);                    \
-  uint32_t CSharp_Tamrel_##A##_GetEmpty(void*);                           \
-  uint32_t CSharp_Tamrel_##A##_Contains__SWIG_0(void*, void*);            \
-  uint32_t CSharp_Tamrel_##A##_Contains__SWIG_1(void*, void*);            \
-  uint32_t CSharp_Tamrel_##A##_Intersect(void*, void*);                   \
-  void* CSharp_Tamrel_##A##_Intersection(void*, void*);                   \
-  void* CSharp_Tamrel_##A##_ExtractSliceFromAxis(void*, uint32_t, uint64_t); \
-  void* CSharp_Tamrel_##A##_ToString(void*);                              \
-  uint32_t CSharp_Tamrel_##A##_InternalEqual(void*, void*);               \
-  void CSharp_Tamrel_delete_##A(void*);                                   \
-  void* CSharp_Tamrel_new_##V##__SWIG_0();                                \
-  uint64_t CSharp_Tamrel_##V##_At(void*, uint32_t);                       \
-  void CSharp_Tamrel_##V##_SetAt(void*, uint32_t, uint64_t);              \
-  void CSharp_Tamrel_delete_##V(void*);
-
-extern "C" {
-TW_REGION_PROTOTYPES(Region2u64, Vector2u64)
-TW_REGION_PROTOTYPES(Region3u64, Vector3u64)
-TW_REGION_PROTOTYPES(Region4u64, Vector4u64)
-void* CSharp_Tamrel_new_RegionXu64__SWIG_3(void*, void*);
-void CSharp_Tamrel_delete_RegionXu64(void*);
-void* CSharp_Tamrel_new_VectorXu64__SWIG_1(uint32_t);
-void CSharp_Tamrel_VectorXu64_SetAt(void*, uint32_t, uint64_t);
-void CSharp_Tamrel_delete_VectorXu64(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -6,35 +6,7 @@
 #include <vector>
 
 #include "Caller.h"
-
-extern "C" {
-void* CSharp_Tamrel_new_RegionXu64__SWIG_0(uint32_t);
-void* CSharp_Tamrel_new_RegionXu64__SWIG_1(void*);
-void* CSharp_Tamrel_new_RegionXu64__SWIG_3(void*, void*);
-uint32_t CSharp_Tamrel_RegionXu64_GetDimensionCount(void*);
-void* CSharp_Tamrel_RegionXu64_GetOrigin(void*);
-void* CSharp_Tamrel_RegionXu64_GetSize(void*);
-void* CSharp_Tamrel_RegionXu64_GetMin(void*);
-void* CSharp_Tamrel_RegionXu64_GetMax(void*);
-uint32_t CSharp_Tamrel_RegionXu64_GetElementCount(void*);
-uint32_t CSharp_Tamrel_RegionXu64_GetEmpty(void*);
-uint32_t CSharp_Tamrel_RegionXu64_Contains__SWIG_0(void*, void*);
-uint32_t CSharp_Tamrel_RegionXu64_Contains__SWIG_1(void*, void*);
-uint32_t CSharp_Tamrel_RegionXu64_Intersect(void*, void*);
-void* CSharp_Tamrel_RegionXu64_Intersection(void*, void*);
-void* CSharp_Tamrel_RegionXu64_ExtractSliceFromAxis(void*, uint32_t, uint64_t);
-void* CSharp_Tamrel_RegionXu64_FromIndex(void*);
-void* CSharp_Tamrel_RegionXu64_CreateFullRegion(void*);
-void* CSharp_Tamrel_RegionXu64_ToString(void*);
-uint32_t CSharp_Tamrel_RegionXu64_InternalEqual(void*, void*);
-void CSharp_Tamrel_delete_RegionXu64(void*);
-
-void* CSharp_Tamrel_new_VectorXu64__SWIG_1(uint32_t);
-uint32_t CSharp_Tamrel_VectorXu64_Size(void*);
-uint64_t CSharp_Tamrel_VectorXu64_At(void*, uint32_t);
-void CSharp_Tamrel_VectorXu64_SetAt(void*, uint32_t, uint64_t);
-void CSharp_Tamrel_delete_VectorXu64(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -5,40 +5,7 @@
 #include <vector>
 
 #include "Caller.h"
-
-extern "C" {
-void* CSharp_Tamrel_TransformMatrix3Factory_Translation(void*);
-void* CSharp_Tamrel_TransformMatrix3Factory_Rotation(double);
-void* CSharp_Tamrel_TransformMatrix3Factory_Scaling(void*);
-void* CSharp_Tamrel_new_TransformMatrix3Factory();
-void CSharp_Tamrel_delete_TransformMatrix3Factory(void*);
-void* CSharp_Tamrel_TransformMatrix4Factory_Translation(void*);
-void* CSharp_Tamrel_TransformMatrix4Factory_RotationEuler(void*, const char*);
-void* CSharp_Tamrel_TransformMatrix4Factory_RotationOnAxis(double, void*);
-void* CSharp_Tamrel_TransformMatrix4Factory_Scaling(void*);
-void* CSharp_Tamrel_new_TransformMatrix4Factory();
-void CSharp_Tamrel_delete_TransformMatrix4Factory(void*);
-
-double CSharp_Tamrel_Matrix3d_At(void*, uint32_t, uint32_t);
-void* CSharp_Tamrel_Matrix3d_InternalMultiplies__SWIG_2(void*, void*);
-void CSharp_Tamrel_delete_Matrix3d(void*);
-double CSharp_Tamrel_Matrix4d_At(void*, uint32_t, uint32_t);
-void* CSharp_Tamrel_Matrix4d_InternalMultiplies__SWIG_1(void*, void*);
-void* CSharp_Tamrel_Matrix4d_InternalMultiplies__SWIG_2(void*, void*);
-void CSharp_Tamrel_delete_Matrix4d(void*);
-
-void* CSharp_Tamrel_new_Vector2d__SWIG_0();
-void CSharp_Tamrel_Vector2d_SetAt(void*, uint32_t, double);
-void CSharp_Tamrel_delete_Vector2d(void*);
-void* CSharp_Tamrel_new_Vector3d__SWIG_0();
-void CSharp_Tamrel_Vector3d_SetAt(void*, uint32_t, double);
-double CSharp_Tamrel_Vector3d_At(void*, uint32_t);
-void CSharp_Tamrel_delete_Vector3d(void*);
-void* CSharp_Tamrel_new_Vector4d__SWIG_0();
-void CSharp_Tamrel_Vector4d_SetAt(void*, uint32_t, double);
-double CSharp_Tamrel_Vector4d_At(void*, uint32_t);
-void CSharp_Tamrel_delete_Vector4d(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

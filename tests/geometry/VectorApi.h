@@ -1,62 +1,16 @@
-// The vector exports as a managed caller binds them, and one table of them per alias, so that the
-// typed tests reach any alias through the same names.
+// One table of the vector exports per alias, so that the typed tests reach any alias through the
+// same names.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#define VECTOR_COMMON_DECLS(A, T)                                        \
-  void CSharp_Tamrel_delete_##A(void*);                                  \
-  uint32_t CSharp_Tamrel_##A##_Size(void*);                              \
-  T CSharp_Tamrel_##A##_At(void*, uint32_t);                             \
-  void CSharp_Tamrel_##A##_SetAt(void*, uint32_t, T);                    \
-  void CSharp_Tamrel_##A##_InternalCopy(void*, const void*, uint32_t);   \
-  double CSharp_Tamrel_##A##_SquaredLength(void*);                       \
-  double CSharp_Tamrel_##A##_Length(void*);                              \
-  void CSharp_Tamrel_##A##_Normalize(void*);                             \
-  void* CSharp_Tamrel_##A##_ToString(void*);                             \
-  T CSharp_Tamrel_##A##_Dot(void*, void*);                               \
-  void* CSharp_Tamrel_##A##_Cross(void*, void*);                         \
-  uint32_t CSharp_Tamrel_##A##_InternalEqual(void*, void*);              \
-  void* CSharp_Tamrel_##A##_InternalPlus(void*, void*);                  \
-  void* CSharp_Tamrel_##A##_InternalMinus(void*, void*);                 \
-  void* CSharp_Tamrel_##A##_InternalMultiplies__SWIG_0(void*, T);        \
-  void* CSharp_Tamrel_##A##_InternalDivides__SWIG_0(void*, T);           \
-  void* CSharp_Tamrel_##A##_InternalMultiplies__SWIG_1(void*, void*);    \
-  void* CSharp_Tamrel_##A##_InternalDivides__SWIG_1(void*, void*);
+#include "TamrelNetWrapper.h"
+#include "runtime/ElementTypes.h"
 
-#define VECTORX_DECLS(A, T)                                  \
-  VECTOR_COMMON_DECLS(A, T)                                  \
-  void* CSharp_Tamrel_##A##_CreateUniform(uint32_t, T);      \
-  void* CSharp_Tamrel_new_##A##__SWIG_0();                   \
-  void* CSharp_Tamrel_new_##A##__SWIG_1(uint32_t);           \
-  void* CSharp_Tamrel_new_##A##__SWIG_2(void*);              \
-  uint32_t CSharp_Tamrel_##A##_InternalNotEqual(void*, void*);
-
-#define VECTOR_DECLS(A, T)                                       \
-  VECTOR_COMMON_DECLS(A, T)                                      \
-  void* CSharp_Tamrel_##A##_CreateUniform(T);                    \
-  void* CSharp_Tamrel_new_##A##__SWIG_0();                       \
-  void* CSharp_Tamrel_new_##A##__SWIG_1(void*);                  \
-  void* CSharp_Tamrel_new_##A##__SWIG_2(void*, T);               \
-  void* CSharp_Tamrel_new_##A##__SWIG_3(void*);                  \
-  uint32_t CSharp_Tamrel_##A##_InternalLess(void*, void*);       \
-  uint32_t CSharp_Tamrel_##A##_InternalLessEqual(void*, void*);  \
-  uint32_t CSharp_Tamrel_##A##_InternalGreater(void*, void*);    \
-  uint32_t CSharp_Tamrel_##A##_InternalGreaterEqual(void*, void*);
-
-// Every alias with its element type and the type as the messages write it.
-#define VECTOR_ELEMENT_TYPES(X)                                                                  \
-  X(u8, uint8_t, "uint8_t") X(i8, int8_t, "int8_t") X(u16, uint16_t, "uint16_t")                \
-  X(i16, int16_t, "int16_t") X(u32, uint32_t, "uint32_t") X(i32, int32_t, "int32_t")            \
-  X(u64, uint64_t, "uint64_t") X(i64, int64_t, "int64_t") X(f, float, "float") X(d, double, "double")
-
-#define VECTOR_DECLARE_ALL(S, T, TEXT) \
-  VECTORX_DECLS(VectorX##S, T) VECTOR_DECLS(Vector2##S, T) VECTOR_DECLS(Vector3##S, T) VECTOR_DECLS(Vector4##S, T)
-extern "C" {
-VECTOR_ELEMENT_TYPES(VECTOR_DECLARE_ALL)
-}
-#undef VECTOR_DECLARE_ALL
+// Every alias with its element type and the type as the messages write it: X(suffix, type, text).
+#define VECTOR_ELEMENT_OF(X, S, T, TEXT) X(S, T, TEXT)
+#define VECTOR_ELEMENT_TYPES(X) TW_ELEMENT_TYPES(VECTOR_ELEMENT_OF, X)
 
 namespace vectors {
 

@@ -66,12 +66,9 @@ class Vectors : public Caller {
   std::vector<std::pair<void*, void (*)(void*)>> owned_;
 };
 
-#define VECTOR_INSTANCES(T) Instance<T, 2>, Instance<T, 3>, Instance<T, 4>
-using AllInstances = ::testing::Types<VECTOR_INSTANCES(uint8_t), VECTOR_INSTANCES(int8_t), VECTOR_INSTANCES(uint16_t),
-                                      VECTOR_INSTANCES(int16_t), VECTOR_INSTANCES(uint32_t), VECTOR_INSTANCES(int32_t),
-                                      VECTOR_INSTANCES(uint64_t), VECTOR_INSTANCES(int64_t), VECTOR_INSTANCES(float),
-                                      VECTOR_INSTANCES(double)>;
-#undef VECTOR_INSTANCES
+template <class... T>
+using InstancesOf = ::testing::Types<Instance<T, 2>..., Instance<T, 3>..., Instance<T, 4>...>;
+using AllInstances = tw::WithElementTypes<InstancesOf>::type;
 
 class InstanceNames {
  public:

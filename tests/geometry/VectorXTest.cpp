@@ -51,8 +51,7 @@ class VectorXs : public Caller {
   std::vector<void*> owned_;
 };
 
-using ElementTypes = ::testing::Types<uint8_t, int8_t, uint16_t, int16_t, uint32_t, int32_t, uint64_t,
-                                      int64_t, float, double>;
+using ElementTypes = tw::WithElementTypes<::testing::Types>::type;
 TYPED_TEST_SUITE(VectorXs, ElementTypes);
 
 TYPED_TEST(VectorXs, ElementsRoundTripBitForBit) {

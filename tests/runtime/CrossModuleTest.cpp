@@ -16,22 +16,7 @@
 #include <tamrel/Version.h>
 
 #include "Caller.h"
-
-extern "C" {
-void CSharp_Tamrel_Logger_Init(int32_t level);
-int32_t CSharp_Tamrel_Logger_LogLevel();
-void* CSharp_Tamrel_new_VectorXu64__SWIG_1(uint32_t count);
-uint64_t CSharp_Tamrel_VectorXu64_At(void* self, uint32_t index);
-void CSharp_Tamrel_VectorXu64_SetAt(void* self, uint32_t index, uint64_t value);
-void CSharp_Tamrel_VectorXu64_Normalize(void* self);
-void CSharp_Tamrel_delete_VectorXu64(void* self);
-void* CSharp_Tamrel_ImageProperties_FromDataType(void* type);
-void CSharp_Tamrel_delete_ImageProperties(void* self);
-void* CSharp_Tamrel_ImageTypeId_UNKNOWN_get();
-void* CSharp_Tamrel_ImageTypeId_IMAGE_get();
-void* CSharp_Tamrel_ImageTypeId_VOLUME_get();
-void* CSharp_Tamrel_ImageTypeId_MULTISPECTRAL_VOLUME_SEQUENCE_get();
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -3,29 +3,7 @@
 #include <string>
 
 #include "Caller.h"
-
-extern "C" {
-void CSharp_Tamrel_Logger_Init(int32_t level);
-int32_t CSharp_Tamrel_Logger_LogLevel();
-void* CSharp_Tamrel_new_Logger();
-void CSharp_Tamrel_delete_Logger(void*);
-void CSharp_Tamrel_VersionInfo_major_set(void*, int32_t);
-int32_t CSharp_Tamrel_VersionInfo_major_get(void*);
-void CSharp_Tamrel_VersionInfo_minor_set(void*, int32_t);
-int32_t CSharp_Tamrel_VersionInfo_minor_get(void*);
-void CSharp_Tamrel_VersionInfo_patch_set(void*, int32_t);
-int32_t CSharp_Tamrel_VersionInfo_patch_get(void*);
-void* CSharp_Tamrel_new_VersionInfo();
-void CSharp_Tamrel_delete_VersionInfo(void*);
-void* CSharp_Tamrel_TAMREL_VERSION_get();
-void* CSharp_Tamrel_TAMREL_VERSION_STRING_get();
-void* CSharp_Tamrel_Versioning_Version();
-void* CSharp_Tamrel_Versioning_VersionString();
-uint32_t CSharp_Tamrel_Versioning_CheckCompatibility__SWIG_0(void*);
-uint32_t CSharp_Tamrel_Versioning_CheckCompatibility__SWIG_1();
-void* CSharp_Tamrel_new_Versioning();
-void CSharp_Tamrel_delete_Versioning(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -89,11 +89,42 @@ int32_t guarded(Thrown what) {
 
 TEST_F(Mechanism, EachCatchKindTranslatesEveryThrowOnceAndReturnsZero) {
   for (const auto& c : kCatchCases) {
-    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << ", thrown " << c.thrown);
+    SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(c.kind) << ", thrown " << c.thrown);
     int32_t result = c.kind == tw::Standard    ? guarded<tw::Standard>(c.thrown)
                      : c.kind == tw::FixedText ? guarded<tw::FixedText>(c.thrown)
                                                : guarded<tw::PerTypeFixedText>(c.thrown);
     EXPECT_EQ(result, 0);
+    if (c.expected.argument)
+      ExpectArgError(static_cast<ArgError>(c.expected.code), c.expected.message);
+    else
+      ExpectError(static_cast<Error>(c.expected.code), c.expected.message);
+  }
+}
+
+template <tw::Catch K>
+void refused(Thrown what) {
+  switch (what) {
+    case InvalidArgument:
+      return tw::refuse<K, tamrel::InvalidArgument>("bad argument");
+    case NotImplemented:
+      return tw::refuse<K, tamrel::NotImplemented>("not offered");
+    default:
+      return tw::refuse<K, tamrel::Error>("failed");
+  }
+}
+
+// A refusal of the binding's own reports exactly what the guard reports for the library's
+// exception of that type and text.
+TEST_F(Mechanism, RefusalsReportAsTheGuardReportsTheLibrarysExceptions) {
+  for (const auto& c : kCatchCases) {
+    if (c.thrown != InvalidArgument && c.thrown != NotImplemented && c.thrown != LibraryError) continue;
+    SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(c.kind) << ", refused as " << c.thrown);
+    if (c.kind == tw::Standard)
+      refused<tw::Standard>(c.thrown);
+    else if (c.kind == tw::FixedText)
+      refused<tw::FixedText>(c.thrown);
+    else
+      refused<tw::PerTypeFixedText>(c.thrown);
     if (c.expected.argument)
       ExpectArgError(static_cast<ArgError>(c.expected.code), c.expected.message);
     else
@@ -122,49 +153,98 @@ TEST_F(Mechanism, ZeroResultsOfEveryShape) {
 struct Thing {
   int value = 5;
 };
+// Classes with an entry in the table of wrapped classes.
+struct Listed {
+  int value = 6;
+};
+struct SharedThing {
+  int value = 7;
+};
+
+}  // namespace
+
+namespace tw {
+TW_WRAPPED(Listed, Value, "tamrel::Listed")
+TW_WRAPPED(SharedThing, Shared, "tamrel::SharedThing")
+}  // namespace tw
+
+namespace {
+
+// The address of the object an argument conversion gives the body, or null after its report.
+template <class Conversion>
+void* given(Conversion&& conversion) {
+  return tw::call<tw::Standard>(std::forward<Conversion>(conversion),
+                                [](auto& object) { return tw::borrowed_out(object); });
+}
 
 TEST_F(Mechanism, NullCheckFormsReportTheirMessage) {
   struct FormCase {
     const char* expected;
     void* (*check)(void*);
   };
+  // The text given at the call site, and the table's text with the handle kind it gives.
   const FormCase cases[] = {
-      {"tamrel::Thing const & is null", [](void* h) { return tw::borrowed(tw::cref<Thing>(h, "tamrel::Thing")); }},
-      {"tamrel::Thing & is null", [](void* h) { return tw::borrowed(tw::ref<Thing>(h, "tamrel::Thing")); }},
-      {"Attempt to dereference null tamrel::Thing", [](void* h) { return tw::borrowed(tw::val<Thing>(h, "tamrel::Thing")); }},
-      {"tamrel::Thing const & reference is null",
-       [](void* h) { return tw::borrowed(tw::shared_cref<Thing>(h, "tamrel::Thing")); }},
-      {"tamrel::Thing & reference is null",
-       [](void* h) { return tw::borrowed(tw::shared_ref<Thing>(h, "tamrel::Thing")); }},
+      {"tamrel::Thing const & is null", [](void* h) { return given(tw::cref<Thing>(h, "tamrel::Thing")); }},
+      {"tamrel::Thing & is null", [](void* h) { return given(tw::ref<Thing>(h, "tamrel::Thing")); }},
+      {"Attempt to dereference null tamrel::Thing", [](void* h) { return given(tw::copy<Thing>(h, "tamrel::Thing")); }},
+      {"tamrel::Listed const & is null", [](void* h) { return given(tw::cref<Listed>(h)); }},
+      {"Attempt to dereference null tamrel::Listed", [](void* h) { return given(tw::copy<Listed>(h)); }},
+      {"tamrel::SharedThing const & reference is null", [](void* h) { return given(tw::cref<SharedThing>(h)); }},
+      {"tamrel::SharedThing & reference is null", [](void* h) { return given(tw::ref<SharedThing>(h)); }},
   };
-  std::shared_ptr<Thing> empty;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
-    EXPECT_EQ(tw::call<tw::Standard>([&] { return c.check(nullptr); }), nullptr);
+    EXPECT_EQ(c.check(nullptr), nullptr);
     ExpectNull(c.expected);
   }
-  // A shared handle that holds an empty pointer is null too.
-  for (int i = 3; i < 5; ++i) {
-    EXPECT_EQ(tw::call<tw::Standard>([&] { return cases[i].check(&empty); }), nullptr);
+  // A shared handle that holds an empty pointer is null too; a live one gives its object.
+  std::shared_ptr<SharedThing> empty;
+  for (int i = 5; i < 7; ++i) {
+    EXPECT_EQ(cases[i].check(&empty), nullptr);
     ExpectNull(cases[i].expected);
   }
-  EXPECT_FALSE(tw::present(nullptr, tw::Form::NullReturn, "tamrel::Thing"));
+  std::shared_ptr<SharedThing> live = std::make_shared<SharedThing>();
+  EXPECT_EQ(cases[5].check(&live), live.get());
+  Thing thing;
+  EXPECT_EQ(cases[0].check(&thing), &thing);
+  ExpectNoReport();
+
+  EXPECT_FALSE(tw::present_or_report(nullptr, tw::Form::NullReturn, "tamrel::Thing"));
   ExpectNull("Unexpected null return for type tamrel::Thing");
-  EXPECT_EQ(tw::call<tw::Standard>([] { return tw::str(nullptr).size(); }), 0u);
+  EXPECT_FALSE(tw::present_or_report<Listed>(nullptr, tw::Form::NullReturn));
+  ExpectNull("Unexpected null return for type tamrel::Listed");
+  EXPECT_EQ(tw::call<tw::Standard>(tw::string_in(nullptr), [](const std::string& text) { return text.size() + 1; }),
+            0u);
   ExpectNull("null string");
 }
+
+// A type text longer than the message buffer is cut, never written past it.
+TEST_F(Mechanism, LongTypeTextsAreCut) {
+  const std::string type(2000, 'T');
+  EXPECT_EQ(given(tw::cref<Thing>(nullptr, type.c_str())), nullptr);
+  ASSERT_EQ(caller::reports().size(), 1u);
+  const std::string& message = caller::reports()[0].message;
+  EXPECT_EQ(message.size(), 511u);
+  EXPECT_EQ(message.substr(message.size() - 16), " const & is null");
+  caller::reports().clear();
+}
+
+// The checks the guard runs before the body cannot throw: a null argument is reported without
+// an exception.
+static_assert(noexcept(tw::cref<Thing>(nullptr, "A").check()));
+static_assert(noexcept(tw::ref<Listed>(nullptr).check()));
+static_assert(noexcept(tw::copy<Listed>(nullptr).check()));
+static_assert(noexcept(tw::string_in(nullptr).check()));
 
 TEST_F(Mechanism, OnlyTheFirstNullArgumentIsReportedAndTheCallIsNotMade) {
   Thing thing;
   bool called = false;
   auto body = [&](void* a, void* b, const char* c) {
-    return tw::call<tw::Standard>([&] {
-      const Thing& x = tw::cref<Thing>(a, "A");
-      Thing& y = tw::ref<Thing>(b, "B");
-      std::string z = tw::str(c);
-      called = true;
-      return x.value + y.value + static_cast<int>(z.size());
-    });
+    return tw::call<tw::Standard>(tw::cref<Thing>(a, "A"), tw::ref<Thing>(b, "B"), tw::string_in(c),
+                                  [&](const Thing& x, Thing& y, const std::string& z) {
+                                    called = true;
+                                    return x.value + y.value + static_cast<int>(z.size());
+                                  });
   };
   EXPECT_EQ(body(nullptr, nullptr, nullptr), 0);
   ExpectNull("A const & is null");
@@ -190,13 +270,13 @@ TEST_F(Mechanism, SharedResultsAndUpcasts) {
     virtual ~Base() = default;
   };
   struct Derived : Base {};
-  EXPECT_EQ(tw::shared(std::shared_ptr<Base>()), nullptr);
-  void* always = tw::shared_always(std::shared_ptr<Base>());
+  EXPECT_EQ(tw::shared_out(std::shared_ptr<Base>()), nullptr);
+  void* always = tw::shared_always_out(std::shared_ptr<Base>());
   ASSERT_NE(always, nullptr);
   EXPECT_EQ(tw::holder<Base>(always), nullptr);
   tw::destroy_shared<Base>(always);
 
-  void* derived = tw::make_shared_object<Derived>();
+  void* derived = tw::new_shared_out<Derived>();
   std::weak_ptr<Derived> watch = tw::holder<Derived>(derived);
   EXPECT_EQ((tw::upcast<Base, Derived>(nullptr)), nullptr);
   void* base = tw::upcast<Base, Derived>(derived);
@@ -223,7 +303,12 @@ TEST_F(Mechanism, ResultHolderFreesOnEveryPath) {
     tw::SwigValueWrapper<Counted> holder;
     holder = Counted(1);
     holder = Counted(2);
-    return holder.handle();
+    EXPECT_EQ(Counted::live, 1) << "the first object is freed once the second is held";
+    Counted* held = &*holder;
+    void* result = holder.handle();
+    EXPECT_EQ(result, held) << "the handle is the held object itself";
+    EXPECT_TRUE(holder.empty());
+    return result;
   });
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(tw::self<Counted>(handle).value, 2);
@@ -242,8 +327,8 @@ TEST_F(Mechanism, ResultHolderFreesOnEveryPath) {
 
 TEST_F(Mechanism, StringArraysTurnNullEntriesIntoEmptyStrings) {
   const char* texts[] = {"a", nullptr, "c"};
-  EXPECT_EQ(tw::strings(texts, 3), (std::vector<std::string>{"a", "", "c"}));
-  EXPECT_TRUE(tw::strings(nullptr, 0).empty());
+  EXPECT_EQ(tw::strings_in(texts, 3), (std::vector<std::string>{"a", "", "c"}));
+  EXPECT_TRUE(tw::strings_in(nullptr, 0).empty());
 }
 
 }  // namespace

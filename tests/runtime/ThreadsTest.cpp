@@ -7,12 +7,7 @@
 #include <vector>
 
 #include "Caller.h"
-
-extern "C" {
-void CSharp_Tamrel_Logger_Init(int32_t level);
-int32_t CSharp_Tamrel_Logger_LogLevel();
-void* CSharp_Tamrel_Versioning_VersionString();
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

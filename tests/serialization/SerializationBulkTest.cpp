@@ -17,12 +17,7 @@
 
 #include "SerializationKinds.h"
 
-extern "C" {
-void* CSharp_Tamrel_Serialization_DecodeVectorXf(void* stream);
-void CSharp_Tamrel_delete_VectorXf(void* self);
-void* CSharp_Tamrel_Serialization_DecodeArrayXf(void* stream);
-void CSharp_Tamrel_delete_ArrayXf(void* self);
-}
+#include "TamrelNetWrapper.h"
 
 // Counts the allocations of at least kLarge bytes while counting is on. The library shares the
 // program's operator new where shared libraries resolve it from the program (not on Windows).

@@ -17,23 +17,13 @@
 #include <tamrel/Error.h>
 #include <tamrel/Serialization.h>
 
+#include "TamrelNetWrapper.h"
+#include "runtime/ElementTypes.h"
+
 // The 54 aliases, one stamp.
 #define SER_ELEMENT(X, S) X(VectorX##S) X(Vector2##S) X(Vector3##S) X(Vector4##S) X(ArrayX##S)
-#define SER_KINDS(X)                                                                           \
-  SER_ELEMENT(X, u8) SER_ELEMENT(X, i8) SER_ELEMENT(X, u16) SER_ELEMENT(X, i16)                \
-  SER_ELEMENT(X, u32) SER_ELEMENT(X, i32) SER_ELEMENT(X, u64) SER_ELEMENT(X, i64)              \
-  SER_ELEMENT(X, f) SER_ELEMENT(X, d) X(Matrix3f) X(Matrix4f) X(Matrix3d) X(Matrix4d)
-
-// The exports of one alias, as the managed caller declares them.
-#define SER_DECLARE(A)                                                     \
-  void CSharp_Tamrel_Serialization_Encode##A(void* value, void* stream);   \
-  void* CSharp_Tamrel_Serialization_Decode##A(void* stream);               \
-  void CSharp_Tamrel_delete_##A(void* self);
-extern "C" {
-SER_KINDS(SER_DECLARE)
-void CSharp_Tamrel_delete_Serialization(void* self);
-}
-#undef SER_DECLARE
+#define SER_ELEMENT_OF(X, S, T, TEXT) SER_ELEMENT(X, S)
+#define SER_KINDS(X) TW_ELEMENT_TYPES(SER_ELEMENT_OF, X) X(Matrix3f) X(Matrix4f) X(Matrix3d) X(Matrix4d)
 
 namespace ser {
 

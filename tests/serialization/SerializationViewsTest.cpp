@@ -14,15 +14,7 @@
 
 #include "Caller.h"
 #include "SerializationKinds.h"
-
-extern "C" {
-void CSharp_Tamrel_Serialization_EncodeImageView(void* image, void* stream);
-void* CSharp_Tamrel_Serialization_DecodeImageView(void* stream);
-void CSharp_Tamrel_Serialization_EncodeDataFrameView(void* frame, void* stream);
-void* CSharp_Tamrel_Serialization_DecodeDataFrameView(void* stream);
-void CSharp_Tamrel_delete_ImageView(void* self);
-void CSharp_Tamrel_delete_DataFrameView(void* self);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

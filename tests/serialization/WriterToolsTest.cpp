@@ -16,24 +16,7 @@
 #include <tamrel/ViewTools.h>
 
 #include "Caller.h"
-
-extern "C" {
-void CSharp_Tamrel_delete_Writer(void*);
-void CSharp_Tamrel_Writer_WriteAll(void*);
-void CSharp_Tamrel_Writer_WriteInit(void*);
-void CSharp_Tamrel_Writer_WriteData(void*);
-void CSharp_Tamrel_Writer_WriteFinish(void*);
-void* CSharp_Tamrel_Writer_Name(void*);
-void* CSharp_Tamrel_Writer_Version(void*);
-void* CSharp_Tamrel_Writer_ToString(void*);
-void CSharp_Tamrel_Writer_SetOption(void*, const char*, void*);
-void* CSharp_Tamrel_new_DependencyGraph();
-void CSharp_Tamrel_delete_DependencyGraph(void*);
-int32_t CSharp_Tamrel_DependencyGraph_HasCommonAncestor(void*, void*);
-void CSharp_Tamrel_delete_ViewTools(void*);
-void CSharp_Tamrel_ViewTools_Copy__SWIG_0(void*, void*);
-void CSharp_Tamrel_ViewTools_Copy__SWIG_1(void*, void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

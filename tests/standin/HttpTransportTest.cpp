@@ -20,17 +20,7 @@
 #include <poll.h>
 #endif
 
-extern "C" {
-void* CSharp_Tamrel_StreamAccessFactory_OpenHTTPWrite(void*, const char*, void*);
-void* CSharp_Tamrel_StreamAccessFactory_OpenURIWrite(void*);
-void* CSharp_Tamrel_RandomAccessFactory_OpenHTTPRead(void*, const char*, void*);
-void* CSharp_Tamrel_RandomAccessFactory_OpenURIRead(void*);
-void* CSharp_Tamrel_new_Uri__SWIG_0(const char*);
-void CSharp_Tamrel_delete_Uri(void*);
-void* CSharp_Tamrel_new_HTTPHeaders__SWIG_0();
-void CSharp_Tamrel_HTTPHeaders_Add__SWIG_1(void*, const char*, const char*);
-void CSharp_Tamrel_delete_HTTPHeaders(void*);
-}
+#include "TamrelNetWrapper.h"
 
 namespace {
 

@@ -11,63 +11,9 @@
 #include <tamrel/Error.h>
 #include <tamrel/ImageView.h>
 
+#include "TamrelNetWrapper.h"
 #include "standin/tamrel/src/internal/Images.h"
 #include "tests/access/ViewExports.h"
-
-extern "C" {
-uint32_t CSharp_Tamrel_ImageViewProvider_IsImage(void*);
-uint32_t CSharp_Tamrel_ImageView_GetBitDepth(void*);
-uint32_t CSharp_Tamrel_ImageView_Support(void*, void*);
-uint32_t CSharp_Tamrel_LodImageViewProvider_IsLodImage(void*);
-uint32_t CSharp_Tamrel_TilingInfoExtension_TileCount(void*);
-void CSharp_Tamrel_ImageView_Read(void*, void*, void*);
-void CSharp_Tamrel_ImageView_ReadRegion(void*, void*, void*);
-void CSharp_Tamrel_ImageView_Reshape(void*, void*, void*);
-void CSharp_Tamrel_ImageView_SetAlpha(void*, uint32_t);
-void CSharp_Tamrel_ImageView_SetAxesInterpretation(void*, void*);
-void CSharp_Tamrel_ImageView_SetBitDepth(void*, uint32_t);
-void CSharp_Tamrel_ImageView_SetImageInterpretation(void*, int32_t);
-void CSharp_Tamrel_ImageView_SetMetadata(void*, void*);
-void CSharp_Tamrel_ImageView_SetProperties(void*, void*);
-void CSharp_Tamrel_ImageView_SetSpatialSpacing(void*, void*);
-void CSharp_Tamrel_ImageView_SetSpatialUnit(void*, const char*);
-void CSharp_Tamrel_ImageView_SetValueRange(void*, void*);
-void CSharp_Tamrel_ImageView_Write(void*, void*, const void*);
-void CSharp_Tamrel_ImageView_WriteRegion(void*, void*, const void*);
-void CSharp_Tamrel_TilingInfoExtension_ReadTile(void*, uint32_t, void*);
-void CSharp_Tamrel_TilingInfoExtension_WriteTile(void*, uint32_t, const void*);
-void CSharp_Tamrel_delete_ArrayXu64(void*);
-void CSharp_Tamrel_delete_ImageProperties(void*);
-void CSharp_Tamrel_delete_ImageView(void*);
-void CSharp_Tamrel_delete_LodImageView(void*);
-void CSharp_Tamrel_delete_LodImageViewProvider(void*);
-void CSharp_Tamrel_delete_ParallelAccessExtension(void*);
-void CSharp_Tamrel_delete_RegionXu64(void*);
-void CSharp_Tamrel_delete_Vector2u64(void*);
-void CSharp_Tamrel_delete_Vector3d(void*);
-void CSharp_Tamrel_delete_VectorXu64(void*);
-void CSharp_Tamrel_delete_View(void*);
-void* CSharp_Tamrel_ImageViewProvider_ToReadOnly(void*);
-void* CSharp_Tamrel_ImageViewProvider_ToWriteOnly(void*);
-void* CSharp_Tamrel_ImageView_GetProperties(void*);
-void* CSharp_Tamrel_ImageView_GetShape(void*);
-void* CSharp_Tamrel_ImageView_GetSpatialDirections(void*);
-void* CSharp_Tamrel_ImageView_GetSpatialSpacing(void*);
-void* CSharp_Tamrel_ImageView_GetSpatialUnit(void*);
-void* CSharp_Tamrel_ImageView_ParallelAccess(void*);
-void* CSharp_Tamrel_ImageView_RawBuffer(void*);
-void* CSharp_Tamrel_ImageView_TilingInfo(void*);
-void* CSharp_Tamrel_ImageView_ToString(void*);
-void* CSharp_Tamrel_LodImageViewProvider_ToLodImage(void*);
-void* CSharp_Tamrel_LodImageView_GetLevelRange(void*);
-void* CSharp_Tamrel_LodImageView_Resolution(void*, uint64_t);
-void* CSharp_Tamrel_LodImageView_ToString(void*);
-void* CSharp_Tamrel_TilingInfoExtension_MaxTileSize(void*);
-void* CSharp_Tamrel_TilingInfoExtension_TileRegion(void*, uint32_t);
-void* CSharp_Tamrel_TilingInfoExtension_TilingGrid(void*);
-void* CSharp_Tamrel_new_LodImageViewProvider();
-void CSharp_Tamrel_delete_TilingInfoExtension(void*);
-}
 
 namespace {
 

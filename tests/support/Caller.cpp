@@ -6,17 +6,7 @@
 #include <ostream>
 #include <set>
 
-extern "C" {
-void SWIGRegisterExceptionCallbacks_Tamrel(caller::ExceptionCallback, caller::ExceptionCallback,
-                                           caller::ExceptionCallback, caller::ExceptionCallback,
-                                           caller::ExceptionCallback, caller::ExceptionCallback,
-                                           caller::ExceptionCallback, caller::ExceptionCallback,
-                                           caller::ExceptionCallback, caller::ExceptionCallback,
-                                           caller::ExceptionCallback);
-void SWIGRegisterExceptionArgumentCallbacks_Tamrel(caller::ArgumentCallback, caller::ArgumentCallback,
-                                                   caller::ArgumentCallback);
-void SWIGRegisterStringCallback_Tamrel(caller::StringCallback);
-}
+#include "TamrelNetWrapper.h"
 
 namespace caller {
 namespace {
@@ -96,6 +86,8 @@ void Caller::SetUp() {
 }
 
 void Caller::TearDown() {
+  for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) it->second(it->first);
+  owned_.clear();
   EXPECT_EQ(caller::live_strings(), 0u) << "string results not taken";
   ExpectNoReport();
 }
@@ -120,6 +112,11 @@ void Caller::ExpectArgError(caller::ArgError code, const std::string& message) {
 void Caller::ExpectNoReport() {
   const auto r = take_reports();
   EXPECT_TRUE(r.empty()) << ::testing::PrintToString(r);
+}
+
+void* Caller::Own(void* handle, void (*destroy)(void*)) {
+  owned_.emplace_back(handle, destroy);
+  return handle;
 }
 
 std::string Caller::Take(void* managed) {

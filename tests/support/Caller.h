@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "TamrelNetWrapper.h"
 
 #if defined(_WIN32)
 #define TEST_STDCALL __stdcall
@@ -32,9 +35,9 @@ struct Report {
   bool param_name_null;  // argument reports only
 };
 
-using ExceptionCallback = void(TEST_STDCALL*)(const char*);
-using ArgumentCallback = void(TEST_STDCALL*)(const char*, const char*);
-using StringCallback = void*(TEST_STDCALL*)(const char*);
+using ExceptionCallback = TamrelExceptionCallback;
+using ArgumentCallback = TamrelArgumentExceptionCallback;
+using StringCallback = TamrelStringCallback;
 using RegisterExceptions = void (*)(ExceptionCallback, ExceptionCallback, ExceptionCallback,
                                     ExceptionCallback, ExceptionCallback, ExceptionCallback,
                                     ExceptionCallback, ExceptionCallback, ExceptionCallback,
@@ -82,5 +85,11 @@ class Caller : public ::testing::Test {
   // gives nullptr_text.
   std::string Take(void* managed);
   static constexpr const char* nullptr_text = "<null>";
+  // Keeps a handle until the test ends, then frees it with destroy, its class's delete_ export
+  // (the last kept first, before the checks of the end of the test). Gives the handle back.
+  void* Own(void* handle, void (*destroy)(void*));
+
+ private:
+  std::vector<std::pair<void*, void (*)(void*)>> owned_;
 };
 
