@@ -19,6 +19,7 @@ namespace {
 
 using access_test::held;
 using access_test::hold;
+using handles::taken;
 using view_test::vec;
 using caller::ArgError;
 using caller::Error;
@@ -32,17 +33,6 @@ using tamrel::VectorXu64;
 
 constexpr char kFixed[] = "C++ tamrel::Error exception thrown";
 constexpr uint64_t kRead = 0x1, kWrite = 0x2, kReshape = 0x4, kRawBuffer = 0x8, kTiled = 0x10;
-
-
-// The value a value handle holds, and the handle freed with its delete_ export.
-template <class T>
-T take(void* handle, void (*free)(void*)) {
-  EXPECT_NE(handle, nullptr);
-  if (!handle) return T();
-  T copy = *static_cast<T*>(handle);
-  free(handle);
-  return copy;
-}
 
 class ImageViewTest : public Caller {
  protected:
@@ -109,11 +99,11 @@ TEST_F(ImageViewTest, ShapeTypeAndTextAreCopiesOfTheImagesOwn) {
   EXPECT_EQ(copy, vec({5, 4, 3}));
   EXPECT_EQ(CSharp_Tamrel_ImageView_GetDimensionCount(image), copy.size());
   copy[0] = 99;
-  EXPECT_EQ(take<VectorXu64>(CSharp_Tamrel_ImageView_GetShape(image), CSharp_Tamrel_delete_VectorXu64),
+  EXPECT_EQ(taken<VectorXu64>(CSharp_Tamrel_ImageView_GetShape(image), CSharp_Tamrel_delete_VectorXu64),
             vec({5, 4, 3}));
   CSharp_Tamrel_delete_VectorXu64(shape);
 
-  EXPECT_EQ(take<DataType>(CSharp_Tamrel_ImageView_GetType(image), CSharp_Tamrel_delete_DataType).id(),
+  EXPECT_EQ(taken<DataType>(CSharp_Tamrel_ImageView_GetType(image), CSharp_Tamrel_delete_DataType).id(),
             uint64_t(DataTypeId::Uint16));
   EXPECT_EQ(Take(CSharp_Tamrel_ImageView_ToString(image)), memory->toString());
   ExpectNoReport();
@@ -289,20 +279,20 @@ TEST_F(ImageViewTest, PropertyGettersAndSettersWorkThroughTheSharedProperties) {
   CSharp_Tamrel_ImageView_SetAxesInterpretation(image, &axes);
   ExpectNoReport();
 
-  EXPECT_EQ(take<tamrel::Vector3d>(CSharp_Tamrel_ImageView_GetSpatialOrigin(image), CSharp_Tamrel_delete_Vector3d),
+  EXPECT_EQ(taken<tamrel::Vector3d>(CSharp_Tamrel_ImageView_GetSpatialOrigin(image), CSharp_Tamrel_delete_Vector3d),
             origin);
-  EXPECT_EQ(take<tamrel::Vector3d>(CSharp_Tamrel_ImageView_GetSpatialSpacing(image), CSharp_Tamrel_delete_Vector3d),
+  EXPECT_EQ(taken<tamrel::Vector3d>(CSharp_Tamrel_ImageView_GetSpatialSpacing(image), CSharp_Tamrel_delete_Vector3d),
             spacing);
   EXPECT_EQ(Take(CSharp_Tamrel_ImageView_GetSpatialUnit(image)), "mm");
-  EXPECT_EQ(take<tamrel::SpatialDirections>(CSharp_Tamrel_ImageView_GetSpatialDirections(image),
+  EXPECT_EQ(taken<tamrel::SpatialDirections>(CSharp_Tamrel_ImageView_GetSpatialDirections(image),
                                             CSharp_Tamrel_delete_SpatialDirections),
             directions);
   EXPECT_EQ(CSharp_Tamrel_ImageView_GetBitDepth(image), 12u);
   EXPECT_EQ(CSharp_Tamrel_ImageView_GetHasAlpha(image), 1u);
-  EXPECT_EQ(take<tamrel::Vector2d>(CSharp_Tamrel_ImageView_GetValueRange(image), CSharp_Tamrel_delete_Vector2d),
+  EXPECT_EQ(taken<tamrel::Vector2d>(CSharp_Tamrel_ImageView_GetValueRange(image), CSharp_Tamrel_delete_Vector2d),
             range);
   EXPECT_EQ(CSharp_Tamrel_ImageView_GetImageInterpretation(image), int32_t(tamrel::ImageInterpretation::Label));
-  EXPECT_EQ(take<tamrel::ImageType>(CSharp_Tamrel_ImageView_GetAxesInterpretation(image),
+  EXPECT_EQ(taken<tamrel::ImageType>(CSharp_Tamrel_ImageView_GetAxesInterpretation(image),
                                     CSharp_Tamrel_delete_ImageType),
             axes);
   // Every holder of the properties sees the changes.

@@ -19,6 +19,7 @@ namespace {
 
 using access_test::held;
 using access_test::hold;
+using handles::taken;
 using view_test::vec;
 using caller::Error;
 using tamrel::DataType;
@@ -30,16 +31,6 @@ using tamrel::VectorXu64;
 
 constexpr char kFixed[] = "C++ tamrel::Error exception thrown";
 constexpr uint64_t kRead = 0x1, kWrite = 0x2;
-
-// The value a value handle holds, and the handle freed with its delete_ export.
-template <class T>
-T take(void* handle, void (*free)(void*)) {
-  EXPECT_NE(handle, nullptr);
-  if (!handle) return T();
-  T copy = *static_cast<T*>(handle);
-  free(handle);
-  return copy;
-}
 
 class ImagesTest : public Caller {
  protected:
@@ -185,7 +176,7 @@ TEST_F(ImagesTest, ReshapeKeepsTheBytesAndRefusesAnotherSize) {
   DataType bytes(DataTypeId::Uint16);
   CSharp_Tamrel_ImageView_Reshape(image, &shape, &bytes);
   ExpectNoReport();
-  EXPECT_EQ(take<VectorXu64>(CSharp_Tamrel_ImageView_GetShape(image), CSharp_Tamrel_delete_VectorXu64), shape);
+  EXPECT_EQ(taken<VectorXu64>(CSharp_Tamrel_ImageView_GetShape(image), CSharp_Tamrel_delete_VectorXu64), shape);
   std::vector<uint16_t> back(60);
   RegionXu64 reshaped = RegionXu64::createFullRegion(shape);
   CSharp_Tamrel_ImageView_ReadRegion(image, &reshaped, back.data());
@@ -217,7 +208,7 @@ TEST_F(ImagesTest, SettersRefuseValuesThatDoNotFitTheImage) {
   ExpectError(Error::Application, kFixed);
   CSharp_Tamrel_ImageView_SetImageInterpretation(image, 77);
   ExpectError(Error::Application, kFixed);
-  EXPECT_EQ(take<tamrel::Vector3d>(CSharp_Tamrel_ImageView_GetSpatialSpacing(image), CSharp_Tamrel_delete_Vector3d),
+  EXPECT_EQ(taken<tamrel::Vector3d>(CSharp_Tamrel_ImageView_GetSpatialSpacing(image), CSharp_Tamrel_delete_Vector3d),
             tamrel::Vector3d::createUniform(1));
   EXPECT_EQ(CSharp_Tamrel_ImageView_GetBitDepth(image), 16u);
 }
@@ -324,7 +315,7 @@ TEST_F(ImagesTest, LevelOfDetailImagesHandOutTheirLevels) {
   auto lod = tamrel::internal::makeLodImage({memory, level1, level2});
   void* handle = hold(lod);
 
-  const auto range = take<tamrel::Vector2u64>(CSharp_Tamrel_LodImageView_GetLevelRange(handle),
+  const auto range = taken<tamrel::Vector2u64>(CSharp_Tamrel_LodImageView_GetLevelRange(handle),
                                               CSharp_Tamrel_delete_Vector2u64);
   EXPECT_EQ(range.at(0), 0u);
   EXPECT_EQ(range.at(1), 2u);

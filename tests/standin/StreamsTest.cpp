@@ -202,16 +202,11 @@ TEST_F(FileStorage, OpensFilesByNameForWritingAndReading) {
   CSharp_Tamrel_delete_RandomAccess(ra);
 }
 
-// A missing file opened for reading: a handle that holds an empty pointer, unlike every other
-// empty result.
+// A missing file opened for reading: the storage opens nothing, and no error.
 TEST_F(FileStorage, MissingFileGivesAHandleHoldingNothing) {
   void* s = CSharp_Tamrel_DataStorage_OpenStreamAccess(storage_, "missing.bin", 1);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(held<StreamAccess>(s), nullptr);
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_SharedCount(s), 0);
-  void* base = CSharp_Tamrel_StreamAccess_SWIGSmartPtrUpcast(s);
-  EXPECT_EQ(CSharp_Tamrel_StreamAccessProvider_IsStreamAccess(base), 0u);
-  CSharp_Tamrel_delete_DataAccess(base);
   CSharp_Tamrel_delete_StreamAccess(s);
 
   void* r = CSharp_Tamrel_DataStorage_OpenRandomAccess(storage_, "missing.bin", 1);

@@ -38,4 +38,14 @@ T taken(void* handle) {
   return value;
 }
 
+// The same, the handle freed with the class's delete_ export.
+template <class T>
+T taken(void* handle, void (*destroy)(void*)) {
+  EXPECT_NE(handle, nullptr);
+  if (!handle) return T();
+  T value = *static_cast<T*>(handle);
+  destroy(handle);
+  return value;
+}
+
 }  // namespace handles
