@@ -10,6 +10,7 @@
 
 #include <tamrel/Error.h>
 #include <tamrel/ImageView.h>
+#include <tamrel/ViewFactory.h>
 
 #include "TamrelNetWrapper.h"
 #include "standin/tamrel/src/internal/Images.h"
@@ -37,7 +38,7 @@ class ImagesTest : public Caller {
   // A 5 x 4 x 3 image of uint16, shared by the test's handle.
   void SetUp() override {
     Caller::SetUp();
-    memory = tamrel::internal::makeMemoryImage(vec({5, 4, 3}), DataType(DataTypeId::Uint16));
+    memory = tamrel::ImageViewFactory::allocate(vec({5, 4, 3}), DataType(DataTypeId::Uint16));
     image = hold(memory);
   }
   void TearDown() override {
@@ -229,11 +230,11 @@ TEST_F(ImagesTest, WithoutPropertiesGettersFailAndSettersReportTheFixedText) {
   EXPECT_EQ(Take(CSharp_Tamrel_ImageView_ToString(image)), memory->toString());
 
   // Properties that do not fit the image are refused; fitting ones are shared.
-  auto wrong = tamrel::internal::defaultProperties(vec({5, 4}), DataType(DataTypeId::Uint16));
+  auto wrong = tamrel::ImageViewFactory::allocate(vec({5, 4}), DataType(DataTypeId::Uint16))->properties();
   void* wrongHandle = hold(wrong);
   CSharp_Tamrel_ImageView_SetProperties(image, wrongHandle);
   ExpectError(Error::Application, kFixed);
-  auto right = tamrel::internal::defaultProperties(vec({5, 4, 3}), DataType(DataTypeId::Uint16));
+  auto right = tamrel::ImageViewFactory::allocate(vec({5, 4, 3}), DataType(DataTypeId::Uint16))->properties();
   void* rightHandle = hold(right);
   CSharp_Tamrel_ImageView_SetProperties(image, rightHandle);
   ExpectNoReport();
@@ -253,7 +254,7 @@ TEST_F(ImagesTest, ExtensionsOfAMemoryImage) {
 
 TEST_F(ImagesTest, AnImageOverACallersBufferHandsItOutAndWritesIntoIt) {
   std::vector<uint8_t> pixels(6, 0);
-  auto buffered = tamrel::internal::makeBufferImage(pixels.data(), vec({3, 2}), DataType(DataTypeId::Uint8));
+  auto buffered = tamrel::ImageViewFactory::fromBuffer(vec({3, 2}), DataType(DataTypeId::Uint8), pixels.data(), pixels.size());
   void* handle = hold(buffered);
   EXPECT_EQ(CSharp_Tamrel_ImageView_RawBuffer(handle), pixels.data());
   VectorXu64 index = vec({1, 1});
@@ -310,8 +311,8 @@ TEST_F(ImagesTest, ReadOnlyAndWriteOnlyViewsShareThePixelsAndRefuseTheOtherDirec
 }
 
 TEST_F(ImagesTest, LevelOfDetailImagesHandOutTheirLevels) {
-  auto level1 = tamrel::internal::makeMemoryImage(vec({3, 2}), DataType(DataTypeId::Uint8));
-  auto level2 = tamrel::internal::makeMemoryImage(vec({2, 1}), DataType(DataTypeId::Uint8));
+  auto level1 = tamrel::ImageViewFactory::allocate(vec({3, 2}), DataType(DataTypeId::Uint8));
+  auto level2 = tamrel::ImageViewFactory::allocate(vec({2, 1}), DataType(DataTypeId::Uint8));
   auto lod = tamrel::internal::makeLodImage({memory, level1, level2});
   void* handle = hold(lod);
 
@@ -335,7 +336,7 @@ TEST_F(ImagesTest, LevelOfDetailImagesHandOutTheirLevels) {
 
 TEST_F(ImagesTest, TilesCoverTheImageAndRoundTrip) {
   // A 5 x 3 uint16 image in tiles of at most 2 x 2: 3 x 2 tiles, the last ones clipped.
-  auto image = tamrel::internal::makeMemoryImage(vec({5, 3}), DataType(DataTypeId::Uint16));
+  auto image = tamrel::ImageViewFactory::allocate(vec({5, 3}), DataType(DataTypeId::Uint16));
   std::shared_ptr<tamrel::ImageView> pixels = image;
   auto tiling = tamrel::internal::makeTilingInfo(
       vec({5, 3}), vec({2, 2}), [pixels](const RegionXu64& r, void* d) { pixels->readRegion(r, d); },

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include <tamrel/Access.h>
+#include <tamrel/AccessFactory.h>
 #include <tamrel/Error.h>
 
 #include "Scratch.h"
-#include "standin/tamrel/src/internal/Streams.h"
 #include "tests/access/AccessExports.h"
 
 namespace {
@@ -44,7 +44,8 @@ class FileStorage : public Caller {
   void SetUp() override {
     Caller::SetUp();
     dir_ = scratch::fresh("storage");
-    storage_ = hold(tamrel::internal::makeFileStorage(dir_.string()));
+    // The storage of the files of the directory: the one its file streams report.
+    storage_ = hold(tamrel::StreamAccessFactory::openFileWrite(dir_.string() + "/seed")->storage());
   }
   void TearDown() override {
     CSharp_Tamrel_delete_DataStorage(storage_);
@@ -55,7 +56,7 @@ class FileStorage : public Caller {
 };
 
 TEST_F(AccessHandles, MemoryStreamRoundTripAndState) {
-  void* s = hold(tamrel::internal::makeMemoryStream(size_t(0)));
+  void* s = hold(tamrel::StreamAccessFactory::allocate(0));
   const char text[] = "a\r\nb\0c";
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_Write(s, 6, text), 6u);
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_Tell(s), 6u);
@@ -91,7 +92,7 @@ TEST_F(AccessHandles, MemoryStreamRoundTripAndState) {
 
 // The natural failures of the fixed-text operations all read the same, whatever their type.
 TEST_F(AccessHandles, StreamFailuresOfFixedTextOperations) {
-  void* s = hold(tamrel::internal::makeMemoryStream(size_t(2)));
+  void* s = hold(tamrel::StreamAccessFactory::allocate(2));
   uint8_t byte = 0;
   CSharp_Tamrel_StreamAccess_Seek(s, -1, 0);  // before the start: InvalidArgument
   ExpectError(Error::Application, kFixed);
@@ -104,11 +105,11 @@ TEST_F(AccessHandles, StreamFailuresOfFixedTextOperations) {
 
   const auto dir = scratch::fresh("fixed-text");
   const std::string path = (dir / "out.bin").string();
-  void* w = hold(tamrel::internal::openFileStream(path, tamrel::internal::FileMode::Write));
+  void* w = hold(tamrel::StreamAccessFactory::openFileWrite(path));
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_Read(w, 1, &byte), 0u);  // write-only: NotImplemented
   ExpectError(Error::Application, kFixed);
   CSharp_Tamrel_delete_StreamAccess(w);
-  void* r = hold(tamrel::internal::openFileStream(path, tamrel::internal::FileMode::Read));
+  void* r = hold(tamrel::StreamAccessFactory::openFileRead(path));
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_Write(r, 1, &byte), 0u);  // read-only: NotImplemented
   ExpectError(Error::Application, kFixed);
   CSharp_Tamrel_StreamAccess_Seek(r, 1, 0);  // past the end of a read-only file
@@ -117,7 +118,7 @@ TEST_F(AccessHandles, StreamFailuresOfFixedTextOperations) {
 }
 
 TEST_F(AccessHandles, RandomAccessesInMemoryAndOverACallerBuffer) {
-  void* m = hold(tamrel::internal::makeMemoryRandomAccess(size_t(2)));
+  void* m = hold(tamrel::RandomAccessFactory::allocate(2));
   EXPECT_EQ(CSharp_Tamrel_RandomAccess_Write(m, 4, 3, "xyz"), 3u);  // grows, the gap is zeros
   EXPECT_EQ(CSharp_Tamrel_RandomAccess_GetSize(m), 7u);
   std::vector<uint8_t> got(8, 0xAA);
@@ -137,7 +138,7 @@ TEST_F(AccessHandles, RandomAccessesInMemoryAndOverACallerBuffer) {
   CSharp_Tamrel_delete_RandomAccess(m);
 
   char buffer[4] = {'a', 'b', 'c', 'd'};
-  void* b = hold(tamrel::internal::makeBufferRandomAccess(buffer, sizeof buffer));
+  void* b = hold(tamrel::RandomAccessFactory::fromBuffer(buffer, sizeof buffer));
   EXPECT_EQ(CSharp_Tamrel_RandomAccess_Write(b, 1, 2, "XY"), 2u);
   EXPECT_EQ(std::string(buffer, 4), "aXYd");  // in place
   EXPECT_EQ(CSharp_Tamrel_RandomAccess_Write(b, 3, 2, "XY"), 0u);

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <string>
 
+#include <tamrel/Export.h>
+
 
 namespace tamrel {
 namespace internal {
@@ -22,8 +24,9 @@ struct HttpSettings {
   std::string trustedCertificates;
 };
 
-HttpSettings httpSettings();
-void setHttpSettings(const HttpSettings& settings);
+// Exported for the library's own tests, the only callers outside the library.
+TAMREL_API HttpSettings httpSettings();
+TAMREL_API void setHttpSettings(const HttpSettings& settings);
 
 }  // namespace internal
 }  // namespace tamrel

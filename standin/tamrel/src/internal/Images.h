@@ -2,6 +2,9 @@
 // caller's buffer), a base for images that pass their operations on to another image, the
 // extension classes every view kind uses, and the region arithmetic of dense n-dimensional
 // blocks. The factories make their views through these; the binding never sees the classes.
+//
+// Exported (TAMREL_API) only where the library's own tests reach what no public member makes:
+// tilings of chosen tile sizes and level-of-detail images.
 #pragma once
 
 #include <cstddef>
@@ -55,8 +58,7 @@ std::shared_ptr<LutExtension> makeLutExtension(const LookUpTable& lut);
 // extension may outlive its view). Tiles are numbered first axis fastest.
 using TileReader = std::function<void(const RegionXu64& region, void* destination)>;
 using TileWriter = std::function<void(const RegionXu64& region, const void* source)>;
-std::shared_ptr<TilingInfoExtension> makeTilingInfo(const VectorXu64& shape,
-                                                               const VectorXu64& maxTileSize,
+TAMREL_API std::shared_ptr<TilingInfoExtension> makeTilingInfo(const VectorXu64& shape, const VectorXu64& maxTileSize,
                                                                TileReader read, TileWriter write);
 
 // ---- Images -----------------------------------------------------------------------------------
@@ -124,7 +126,7 @@ class ImageWrapper : public ImageView {
 
 // A level-of-detail image over a list of levels, level 0 first: levelRange() {0, n - 1}.
 // An empty list or an empty level: InvalidArgument.
-std::shared_ptr<LodImageView> makeLodImage(std::vector<std::shared_ptr<ImageView>> levels);
+TAMREL_API std::shared_ptr<LodImageView> makeLodImage(std::vector<std::shared_ptr<ImageView>> levels);
 
 }  // namespace internal
 }  // namespace tamrel
