@@ -97,6 +97,40 @@ TEST_F(ThreadSafeImage, PropertySettersAndGettersOnSeveralThreads) {
   ExpectNoReport();
 }
 
+// Reshapes on one thread between shapes of one, two and three axes (so that the shape's storage
+// changes size), shape reads on another: each shape read is one of the shapes set, whole.
+TEST_F(ThreadSafeImage, ReshapeOnOneThreadShapeReadsOnAnother) {
+  const std::vector<std::vector<uint64_t>> shapes = {{8, 4}, {32}, {2, 2, 8}};
+  std::vector<VectorXu64> extents;
+  for (const auto& shape : shapes) {
+    VectorXu64 v(shape.size());
+    for (size_t i = 0; i < shape.size(); ++i) v[i] = shape[i];
+    extents.push_back(v);
+  }
+  DataType type(DataTypeId::Uint8);
+  std::atomic<int> strange{0};
+  std::thread reshaper([&] {
+    for (int i = 0; i < kRounds; ++i) CSharp_Tamrel_ImageView_Reshape(locked, &extents[size_t(i) % extents.size()], &type);
+  });
+  std::thread reader([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      void* got = CSharp_Tamrel_ImageView_GetShape(locked);
+      if (!got) {
+        ++strange;
+        continue;
+      }
+      bool known = false;
+      for (const VectorXu64& shape : extents) known |= *static_cast<VectorXu64*>(got) == shape;
+      if (!known) ++strange;
+      CSharp_Tamrel_delete_VectorXu64(got);
+    }
+  });
+  reshaper.join();
+  reader.join();
+  EXPECT_EQ(strange.load(), 0);
+  ExpectNoReport();
+}
+
 // The properties the wrapper hands out are the caller's own copy, taken under the lock: using
 // them on one thread while another sets the wrapper's properties is safe, and a change of the
 // copy does not reach the image behind the wrapper's lock.

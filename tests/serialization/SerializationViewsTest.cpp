@@ -1,11 +1,13 @@
 // Encoding and decoding of image and data-frame views through the C ABI: round trips, the clean
 // end of a stream, damaged records, empty arguments and the two catch kinds of the encoders.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <tamrel/AccessFactory.h>
 #include <tamrel/ImageProperties.h>
 #include <tamrel/ImageView.h>
 #include <tamrel/Region.h>
@@ -130,6 +132,56 @@ TEST_F(SerializationViews, ImagesRoundTripInOrderThenNullAtTheEnd) {
   ExpectNoReport();
   EXPECT_EQ(originals[0].use_count(), 1);
   EXPECT_EQ(s.holder.use_count(), 2);
+}
+
+// The decoded pixels come from the stream alone. From the library's own memory stream the whole
+// record gives the encoded pixels and one without its last byte no image at all; a caller's
+// stream that reports the pixel bytes as read without writing them leaves them zero.
+TEST_F(SerializationViews, DecodedPixelsComeFromTheStreamAlone) {
+  constexpr uint64_t kColumns = 40, kRows = 30;  // 2400 bytes of uint16 pixels, read in one piece
+  constexpr size_t kPixelBytes = kColumns * kRows * 2;
+  std::shared_ptr<ImageView> original = sampleImage({kColumns, kRows}, DataType(DataTypeId::Uint16), 5);
+  StreamHandle encoded;
+  tamrel::Serialization::encodeImageView(original, encoded.holder);
+  const std::vector<uint8_t>& record = encoded.stream->bytes;
+  ASSERT_GT(record.size(), kPixelBytes);
+
+  for (const size_t size : {record.size(), record.size() - 1}) {
+    SCOPED_TRACE(size);
+    std::shared_ptr<tamrel::StreamAccess> memory = tamrel::StreamAccessFactory::allocate(0);
+    ASSERT_EQ(memory->write(size, record.data()), size);
+    memory->seek(0, tamrel::SeekOrigin::Begin);
+    std::shared_ptr<ImageView> image = take<ImageView>(CSharp_Tamrel_Serialization_DecodeImageView(&memory),
+                                                       CSharp_Tamrel_delete_ImageView);
+    if (size == record.size()) {
+      ASSERT_TRUE(image);
+      EXPECT_EQ(pixelsOf(*image), pixelsOf(*original));
+      ExpectNoReport();
+    } else {
+      EXPECT_FALSE(image);
+      ExpectError(Error::Application, kFixedText);
+    }
+  }
+
+  // The pixels are the record's last bytes.
+  class Careless : public ser::TestStream {
+   public:
+    size_t read(size_t size, void* buffer) override {
+      const size_t pixels = bytes.size() - kPixelBytes;
+      if (position < pixels) return TestStream::read(std::min(size, pixels - position), buffer);
+      const size_t n = std::min(size, bytes.size() - position);
+      position += n;
+      return n;
+    }
+  };
+  StreamHandle careless;
+  careless.stream = std::make_shared<Careless>();
+  careless.holder = careless.stream;
+  careless.stream->bytes = record;
+  std::shared_ptr<ImageView> image = decodeImage(careless);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(pixelsOf(*image), std::vector<uint8_t>(kPixelBytes, 0));
+  ExpectNoReport();
 }
 
 // A frame of a numeric and a string column keeps names, types, units and cells; a frame of no

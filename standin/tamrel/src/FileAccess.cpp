@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 #include <tamrel/Error.h>
@@ -88,6 +89,8 @@ void writeAt(std::fstream& file, size_t position, size_t size, const void* buffe
 }
 
 // What every access on a file has: its path, the storage of its directory and the open file.
+// A read or a write is a seek and a transfer on the one file: each runs whole under the lock, so
+// that accesses shared between threads (an image's pixels read by several) keep them together.
 template <class Base>
 class OnFile : public Base {
  public:
@@ -110,8 +113,11 @@ class OnFile : public Base {
     }
   }
 
+  using Hold = std::lock_guard<std::mutex>;
+
   std::string path_;
   std::shared_ptr<DataStorage> storage_;
+  std::mutex lock_;  // over file_ and the state that goes with it
   std::fstream file_;
 };
 
@@ -140,6 +146,7 @@ class FileStream : public OnFile<FlaggedStream> {
 
   size_t read(size_t size, void* buffer) override {
     if (mode_ == FileMode::Write) throw NotImplemented("'" + path_ + "' is open for writing only");
+    const Hold hold(lock_);
     const size_t count = readAt(file_, position_, size, buffer, path_);
     position_ += count;
     afterRead(count, size);
@@ -148,19 +155,28 @@ class FileStream : public OnFile<FlaggedStream> {
   uint8_t peek() override {
     if (mode_ == FileMode::Write) throw NotImplemented("'" + path_ + "' is open for writing only");
     uint8_t byte = 0;
+    const Hold hold(lock_);
     if (readAt(file_, position_, 1, &byte, path_) == 0) throw Error("end of stream");
     return byte;
   }
   size_t write(size_t size, const void* buffer) override {
     if (mode_ == FileMode::Read) throw NotImplemented("'" + path_ + "' is open for reading only");
+    const Hold hold(lock_);
     const size_t end = rangeEnd(position_, size);
     writeAt(file_, position_, size, buffer, path_);
     position_ = end;
     return size;
   }
-  void flush() override { flushFile(); }
-  size_t tell() override { return position_; }
+  void flush() override {
+    const Hold hold(lock_);
+    flushFile();
+  }
+  size_t tell() override {
+    const Hold hold(lock_);
+    return position_;
+  }
   void seek(int64_t offset, SeekOrigin origin) override {
+    const Hold hold(lock_);
     const size_t end = fileSize(file_, path_);
     const size_t target = seekTarget(offset, origin, position_, end);
     if (mode_ == FileMode::Read && target > end) throw InvalidArgument("seek beyond the end of '" + path_ + "'");
@@ -185,11 +201,13 @@ class FileRandomAccess : public OnFile<RandomAccess> {
   size_t size() const override { return size_; }
   size_t read(size_t position, size_t size, void* buffer) override {
     if (position >= size_) return 0;
+    const Hold hold(lock_);
     return readAt(file_, position, std::min(size, size_ - position), buffer, path_);
   }
   size_t write(size_t position, size_t size, const void* buffer) override {
     if (!writable_) throw NotImplemented("'" + path_ + "' is open for reading only");
     if (rangeEnd(position, size) > size_) throw InvalidArgument("write beyond the end of '" + path_ + "'");
+    const Hold hold(lock_);
     writeAt(file_, position, size, buffer, path_);
     flushFile();
     return size;

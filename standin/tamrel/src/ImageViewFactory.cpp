@@ -518,9 +518,17 @@ class Locked final : public Derived {
                      uint64_t(ParallelAccessCapability::ParallelRead) | uint64_t(ParallelAccessCapability::ParallelWrite))));
   }
   ImageCapabilitySet capabilities() const override { return capabilities_; }
+  // The source's shape may change (a reshape on another thread) as soon as the lock is released,
+  // so the reference is to a copy taken under it that nothing changes: the wrapper's latest
+  // copy, which the calling thread holds too. It stays valid until the same thread asks a
+  // thread-safe image for its shape again, or while the wrapper lives and is not reshaped.
   const VectorXu64& shape() const override {
+    thread_local std::shared_ptr<const VectorXu64> held;
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    return source()->shape();
+    const VectorXu64& now = source()->shape();
+    if (!shape_ || *shape_ != now) shape_ = std::make_shared<const VectorXu64>(now);
+    held = shape_;
+    return *held;
   }
   DataType type() const override {
     std::lock_guard<std::recursive_mutex> hold(lock_);
@@ -582,6 +590,7 @@ class Locked final : public Derived {
  private:
   mutable std::recursive_mutex lock_;
   mutable bool inside_ = false;  // guarded() runs on the thread holding lock_; read and written under it
+  mutable std::shared_ptr<const VectorXu64> shape_;  // the latest copy of the source's shape, under lock_
   ImageCapabilitySet capabilities_;
 };
 

@@ -1,8 +1,9 @@
 // Images whose pixels lie densely in memory, first axis fastest: owned by the image or in a
 // caller's buffer.
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
-#include <vector>
 
 #include <tamrel/Error.h>
 #include <tamrel/ImageView.h>
@@ -28,7 +29,7 @@ void checkFit(const std::shared_ptr<ImageProperties>& properties, const VectorXu
 class MemoryImage final : public ImageView {
  public:
   // data: bytes of shape and type; owner keeps them alive (empty for a caller's buffer).
-  MemoryImage(uint8_t* data, std::shared_ptr<std::vector<uint8_t>> owner, const VectorXu64& shape, DataType type,
+  MemoryImage(uint8_t* data, std::shared_ptr<uint8_t> owner, const VectorXu64& shape, DataType type,
               std::shared_ptr<ImageProperties> properties, std::shared_ptr<MetadataNode> metadata, Origin origin)
       : data_(data), owner_(std::move(owner)), bytes_(blockBytes(shape, type.byteCount())), shape_(shape),
         type_(type), properties_(std::move(properties)), metadata_(std::move(metadata)) {
@@ -101,7 +102,7 @@ class MemoryImage final : public ImageView {
   }
 
   uint8_t* const data_;
-  const std::shared_ptr<std::vector<uint8_t>> owner_;
+  const std::shared_ptr<uint8_t> owner_;
   const size_t bytes_;
   VectorXu64 shape_;
   DataType type_;
@@ -109,22 +110,34 @@ class MemoryImage final : public ImageView {
   std::shared_ptr<MetadataNode> metadata_;
 };
 
+// An image owning bytes of its own for shape and type: zeroed, or as the heap gives them.
+std::shared_ptr<ImageView> ownedImage(const VectorXu64& shape, DataType type, std::shared_ptr<ImageProperties> properties,
+                                      std::shared_ptr<MetadataNode> metadata, Origin origin, bool zeroed) {
+  checkShape(shape);
+  const size_t bytes = blockBytes(shape, type.byteCount());
+  std::shared_ptr<uint8_t> pixels;
+  try {
+    pixels.reset(zeroed ? new uint8_t[bytes]() : new uint8_t[bytes], std::default_delete<uint8_t[]>());
+  } catch (const std::bad_alloc&) {
+    throw Error("cannot allocate " + std::to_string(bytes) + " bytes");
+  }
+  uint8_t* data = pixels.get();
+  return std::make_shared<MemoryImage>(data, std::move(pixels), shape, type, std::move(properties),
+                                       std::move(metadata), std::move(origin));
+}
+
 }  // namespace
 
 std::shared_ptr<ImageView> makeMemoryImage(const VectorXu64& shape, DataType type,
                                            std::shared_ptr<ImageProperties> properties,
                                            std::shared_ptr<MetadataNode> metadata, Origin origin) {
-  checkShape(shape);
-  const size_t bytes = blockBytes(shape, type.byteCount());
-  std::shared_ptr<std::vector<uint8_t>> pixels;
-  try {
-    pixels = std::make_shared<std::vector<uint8_t>>(bytes);
-  } catch (const std::bad_alloc&) {
-    throw Error("cannot allocate " + std::to_string(bytes) + " bytes");
-  }
-  uint8_t* data = pixels->data();
-  return std::make_shared<MemoryImage>(data, std::move(pixels), shape, type, std::move(properties),
-                                       std::move(metadata), std::move(origin));
+  return ownedImage(shape, type, std::move(properties), std::move(metadata), std::move(origin), true);
+}
+
+std::shared_ptr<ImageView> makeMemoryImageForOverwrite(const VectorXu64& shape, DataType type,
+                                                       std::shared_ptr<ImageProperties> properties,
+                                                       std::shared_ptr<MetadataNode> metadata, Origin origin) {
+  return ownedImage(shape, type, std::move(properties), std::move(metadata), std::move(origin), false);
 }
 
 std::shared_ptr<ImageView> makeBufferImage(void* buffer, const VectorXu64& shape, DataType type,

@@ -19,6 +19,7 @@
 #include <tamrel/Variant.h>
 #include <tamrel/View.h>
 
+#include "internal/AccessDetail.h"
 #include "internal/Frames.h"
 #include "internal/Images.h"
 
@@ -706,6 +707,9 @@ void encodeImage(ImageView& image, StreamAccess& stream) {
 }
 
 // The pixels are read straight into the new image, once the record has shown that it holds them.
+// The reading overwrites every byte, so the image is not cleared first when the bytes come from
+// one of the library's own streams, which fill whatever they report as read; a stream of the
+// caller's gets a cleared image. When the reading fails the image goes with the exception.
 std::shared_ptr<ImageView> decodeImage(StreamAccess& stream) {
   RecordReader record(stream, Kind::Image);
   if (!record.opened()) return nullptr;
@@ -717,7 +721,11 @@ std::shared_ptr<ImageView> decodeImage(StreamAccess& stream) {
   std::shared_ptr<MetadataNode> metadata = contents & kHasMetadata ? decodeMetadata(record) : nullptr;
   std::shared_ptr<ImageView> image;
   record.elements(internal::blockBytes(shape, type.byteCount()), 1, [&] {
-    image = internal::makeMemoryImage(shape, type, std::move(properties), std::move(metadata), decodedOrigin());
+    const bool ownStream = dynamic_cast<const internal::FlaggedStream*>(&stream) != nullptr;
+    image = ownStream ? internal::makeMemoryImageForOverwrite(shape, type, std::move(properties), std::move(metadata),
+                                                              decodedOrigin())
+                      : internal::makeMemoryImage(shape, type, std::move(properties), std::move(metadata),
+                                                  decodedOrigin());
     return image->rawBuffer();
   });
   return image;

@@ -11,18 +11,37 @@ namespace tamrel {
 
 namespace {
 
-// Storage for count elements, each initialised to value; a request above the allocation cap,
-// or one the heap cannot serve, is a library error.
+// Checks that count elements fit under the allocation cap; their bytes.
 template <class T>
-std::vector<T> allocate(size_t count, T value) {
+size_t checkedBytes(size_t count) {
   const size_t bytes =
       count > std::numeric_limits<size_t>::max() / sizeof(T) ? std::numeric_limits<size_t>::max() : count * sizeof(T);
   checkAllocation(bytes);
+  return bytes;
+}
+
+// Storage made by make() for count elements; a request above the allocation cap, or one the heap
+// cannot serve, is a library error.
+template <class T, class Make>
+std::vector<T> allocate(size_t count, Make&& make) {
+  const size_t bytes = checkedBytes<T>(count);
   try {
-    return std::vector<T>(count, value);
+    return make();
   } catch (const std::bad_alloc&) {
     throw Error("cannot allocate " + std::to_string(bytes) + " bytes");
   }
+}
+
+// count zeros: value-initialised, which clears the storage at once rather than element by element.
+template <class T>
+std::vector<T> zeros(size_t count) {
+  return allocate<T>(count, [&] { return std::vector<T>(count); });
+}
+
+// count copies of value.
+template <class T>
+std::vector<T> filled(size_t count, T value) {
+  return allocate<T>(count, [&] { return std::vector<T>(count, value); });
 }
 
 }  // namespace
@@ -30,12 +49,11 @@ std::vector<T> allocate(size_t count, T value) {
 namespace ops = vector_ops;
 
 template <class T>
-VectorX<T>::VectorX(size_t count) : m_data(allocate<T>(count, T(0))) {}
+VectorX<T>::VectorX(size_t count) : m_data(zeros<T>(count)) {}
 
 template <class T>
-VectorX<T>::VectorX(const VectorX& other) : m_data(allocate<T>(other.size(), T(0))) {
-  std::copy(other.begin(), other.end(), begin());
-}
+VectorX<T>::VectorX(const VectorX& other)
+    : m_data(allocate<T>(other.size(), [&] { return std::vector<T>(other.begin(), other.end()); })) {}
 
 template <class T>
 VectorX<T>::VectorX(VectorX&& other) noexcept : m_data(std::move(other.m_data)) {}
@@ -58,7 +76,7 @@ VectorX<T>::~VectorX() = default;
 template <class T>
 VectorX<T> VectorX<T>::createUniform(size_t count, T value) {
   VectorX result;
-  result.m_data = allocate<T>(count, value);
+  result.m_data = filled<T>(count, value);
   return result;
 }
 

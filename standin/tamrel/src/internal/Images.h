@@ -86,6 +86,14 @@ std::shared_ptr<ImageView> makeMemoryImage(const VectorXu64& shape, DataType typ
                                                       std::shared_ptr<MetadataNode> metadata = nullptr,
                                                       Origin origin = {});
 
+// The same with its pixels left as the heap gives them, for code about to overwrite every byte:
+// it fills them from data that the library itself produced before the image is seen by anyone,
+// and drops the image when it cannot.
+TAMREL_API std::shared_ptr<ImageView> makeMemoryImageForOverwrite(const VectorXu64& shape, DataType type,
+                                                                  std::shared_ptr<ImageProperties> properties,
+                                                                  std::shared_ptr<MetadataNode> metadata,
+                                                                  Origin origin);
+
 // The same over a caller's buffer of blockBytes(shape, type.byteCount()) bytes, which must
 // outlive the image; rawBuffer() is that buffer. A null buffer: InvalidArgument.
 std::shared_ptr<ImageView> makeBufferImage(void* buffer, const VectorXu64& shape, DataType type,
