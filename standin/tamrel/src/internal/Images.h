@@ -89,10 +89,9 @@ std::shared_ptr<ImageView> makeMemoryImage(const VectorXu64& shape, DataType typ
 // The same with its pixels left as the heap gives them, for code about to overwrite every byte:
 // it fills them from data that the library itself produced before the image is seen by anyone,
 // and drops the image when it cannot.
-TAMREL_API std::shared_ptr<ImageView> makeMemoryImageForOverwrite(const VectorXu64& shape, DataType type,
-                                                                  std::shared_ptr<ImageProperties> properties,
-                                                                  std::shared_ptr<MetadataNode> metadata,
-                                                                  Origin origin);
+std::shared_ptr<ImageView> makeMemoryImageForOverwrite(const VectorXu64& shape, DataType type,
+                                                       std::shared_ptr<ImageProperties> properties,
+                                                       std::shared_ptr<MetadataNode> metadata, Origin origin);
 
 // The same over a caller's buffer of blockBytes(shape, type.byteCount()) bytes, which must
 // outlive the image; rawBuffer() is that buffer. A null buffer: InvalidArgument.
