@@ -1,17 +1,15 @@
-// Storages, streams, random accesses and their providers through the C ABI: the library's own
-// memory and file accesses, and test accesses that return what no natural one reaches.
+// Storages, streams, random accesses and their providers through the C ABI, over test accesses
+// that return what the test chooses, including what no natural access reaches.
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <tamrel/Access.h>
 #include <tamrel/Error.h>
 
 #include "AccessExports.h"
-#include "Scratch.h"
-#include "standin/tamrel/src/internal/Streams.h"
 
 namespace {
 
@@ -72,7 +70,10 @@ class ScriptedRandom : public RandomAccess {
   Raise raising = Raise::Nothing;
   std::shared_ptr<DataStorage> storage() const override { return {}; }
   const std::string& resourceId() const override { return id_; }
-  tamrel::RandomAccessCapabilitySet capabilities() const override { return check(), tamrel::RandomAccessCapabilitySet(); }
+  // Resize only.
+  tamrel::RandomAccessCapabilitySet capabilities() const override {
+    return check(), tamrel::RandomAccessCapabilitySet(uint64_t(0x4));
+  }
   size_t size() const override { return check(), kBeyond32; }
   size_t read(size_t, size_t, void*) override { return check(), kBeyond32; }
   size_t write(size_t, size_t, const void*) override { return check(), kBeyond32; }
@@ -100,73 +101,7 @@ class FailingStorage : public DataStorage {
   std::string source_ = "offline";
 };
 
-std::string bytes(const std::vector<uint8_t>& data, size_t count) {
-  return std::string(reinterpret_cast<const char*>(data.data()), count);
-}
-
 using AccessHandles = Caller;
-
-TEST_F(AccessHandles, MemoryStreamRoundTripAndState) {
-  void* s = hold(tamrel::internal::makeMemoryStream(size_t(0)));
-  const char text[] = "a\r\nb\0c";
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Write(s, 6, text), 6u);
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Tell(s), 6u);
-  CSharp_Tamrel_StreamAccess_Seek(s, -5, 1);  // Current
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Peek(s), '\r');
-  CSharp_Tamrel_StreamAccess_Seek(s, 0, 0);  // Begin
-  std::vector<uint8_t> got(10);
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Read(s, 4, got.data()), 4u);
-  EXPECT_EQ(bytes(got, 4), std::string("a\r\nb"));
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_GetGood(s), 1u);
-  // A short read sets eof and fail; a seek clears them.
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Read(s, 10, got.data()), 2u);
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_GetEof(s), 1u);
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_GetFail(s), 1u);
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_GetGood(s), 0u);
-  CSharp_Tamrel_StreamAccess_Seek(s, -1, 2);  // End
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_GetGood(s), 1u);
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Peek(s), 'c');
-  CSharp_Tamrel_StreamAccess_Flush(s);
-  ExpectNoReport();
-
-  const std::string id = Take(CSharp_Tamrel_DataAccess_GetResourceId(s));
-  EXPECT_EQ(id.rfind("memory:", 0), 0u) << id;
-  EXPECT_EQ(Take(CSharp_Tamrel_StreamAccess_ToString(s)), "StreamAccess(" + id + ")");
-  // Memory streams have no storage: null, and no report.
-  EXPECT_EQ(CSharp_Tamrel_DataAccess_GetStorage(s), nullptr);
-  void* caps = CSharp_Tamrel_StreamAccess_GetCapabilities(s);
-  EXPECT_EQ(CSharp_Tamrel_StreamAccessCapabilitySet_Value(caps), 0xFu);  // read, write, seek, buffer
-  CSharp_Tamrel_delete_StreamAccessCapabilitySet(caps);
-  ExpectNoReport();
-  CSharp_Tamrel_delete_StreamAccess(s);
-}
-
-// The natural failures of the fixed-text operations all read the same, whatever their type.
-TEST_F(AccessHandles, StreamFailuresOfFixedTextOperations) {
-  void* s = hold(tamrel::internal::makeMemoryStream(size_t(2)));
-  uint8_t byte = 0;
-  CSharp_Tamrel_StreamAccess_Seek(s, -1, 0);  // before the start: InvalidArgument
-  ExpectError(Error::Application, kFixed);
-  CSharp_Tamrel_StreamAccess_Seek(s, 0, 2);
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Peek(s), 0u);  // at the end: Error
-  ExpectError(Error::Application, kFixed);
-  CSharp_Tamrel_StreamAccess_Seek(s, 0, 7);  // unknown origin
-  ExpectError(Error::Application, kFixed);
-  CSharp_Tamrel_delete_StreamAccess(s);
-
-  const auto dir = scratch::fresh("fixed-text");
-  const std::string path = (dir / "out.bin").string();
-  void* w = hold(tamrel::internal::openFileStream(path, tamrel::internal::FileMode::Write));
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Read(w, 1, &byte), 0u);  // write-only: NotImplemented
-  ExpectError(Error::Application, kFixed);
-  CSharp_Tamrel_delete_StreamAccess(w);
-  void* r = hold(tamrel::internal::openFileStream(path, tamrel::internal::FileMode::Read));
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Write(r, 1, &byte), 0u);  // read-only: NotImplemented
-  ExpectError(Error::Application, kFixed);
-  CSharp_Tamrel_StreamAccess_Seek(r, 1, 0);  // past the end of a read-only file
-  ExpectError(Error::Application, kFixed);
-  CSharp_Tamrel_delete_StreamAccess(r);
-}
 
 // Every library exception type, through every stream operation: the four fixed-text ones report
 // the fixed text, the standard ones the type's own code and message.
@@ -242,7 +177,7 @@ TEST_F(AccessHandles, SupportTestsTheFlagsAgainstTheCapabilities) {
   EXPECT_EQ(stream->capabilityCalls, calls);  // the stream was not asked
   CSharp_Tamrel_delete_StreamAccess(s);
 
-  void* r = hold(tamrel::internal::makeMemoryRandomAccess(size_t(0)));
+  void* r = hold<RandomAccess>(std::make_shared<ScriptedRandom>());
   void* resize = CSharp_Tamrel_new_RandomAccessCapabilitySet__SWIG_1(0x4);
   EXPECT_EQ(CSharp_Tamrel_RandomAccess_Support(r, resize), 1u);
   EXPECT_EQ(CSharp_Tamrel_RandomAccess_Support(r, nullptr), 0u);
@@ -251,43 +186,12 @@ TEST_F(AccessHandles, SupportTestsTheFlagsAgainstTheCapabilities) {
   CSharp_Tamrel_delete_RandomAccess(r);
 }
 
-TEST_F(AccessHandles, RandomAccessesInMemoryAndOverACallerBuffer) {
-  void* m = hold(tamrel::internal::makeMemoryRandomAccess(size_t(2)));
-  EXPECT_EQ(CSharp_Tamrel_RandomAccess_Write(m, 4, 3, "xyz"), 3u);  // grows, the gap is zeros
-  EXPECT_EQ(CSharp_Tamrel_RandomAccess_GetSize(m), 7u);
-  std::vector<uint8_t> got(8, 0xAA);
-  EXPECT_EQ(CSharp_Tamrel_RandomAccess_Read(m, 3, 8, got.data()), 4u);
-  EXPECT_EQ(bytes(got, 4), std::string("\0xyz", 4));
-  EXPECT_EQ(CSharp_Tamrel_RandomAccess_Read(m, 7, 1, got.data()), 0u);
-  CSharp_Tamrel_RandomAccess_Resize(m, 1);
-  EXPECT_EQ(CSharp_Tamrel_RandomAccess_GetSize(m), 1u);
-  void* caps = CSharp_Tamrel_RandomAccess_GetCapabilities(m);
-  EXPECT_EQ(CSharp_Tamrel_RandomAccessCapabilitySet_Value(caps), 0x7u);
-  CSharp_Tamrel_delete_RandomAccessCapabilitySet(caps);
-  const std::string id = Take(CSharp_Tamrel_DataAccess_GetResourceId(m));
-  EXPECT_EQ(Take(CSharp_Tamrel_RandomAccess_ToString(m)), "RandomAccess(" + id + ")");
-  ExpectNoReport();
-  CSharp_Tamrel_RandomAccess_Resize(m, 0xFFFFFFFFu);  // above the allocation cap
-  ExpectError(Error::Application, "cannot allocate 4294967295 bytes");
-  CSharp_Tamrel_delete_RandomAccess(m);
-
-  char buffer[4] = {'a', 'b', 'c', 'd'};
-  void* b = hold(tamrel::internal::makeBufferRandomAccess(buffer, sizeof buffer));
-  EXPECT_EQ(CSharp_Tamrel_RandomAccess_Write(b, 1, 2, "XY"), 2u);
-  EXPECT_EQ(std::string(buffer, 4), "aXYd");  // in place
-  EXPECT_EQ(CSharp_Tamrel_RandomAccess_Write(b, 3, 2, "XY"), 0u);
-  ExpectInvalid("write beyond the end of a caller buffer");
-  CSharp_Tamrel_RandomAccess_Resize(b, 8);
-  ExpectError(Error::InvalidOperation, "a caller buffer cannot be resized");
-  CSharp_Tamrel_delete_RandomAccess(b);
-}
-
 TEST_F(AccessHandles, SharedCountAndUpcastLifetimes) {
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_SharedCount(nullptr), 0);
   std::weak_ptr<StreamAccess> watch;
   void* s = nullptr;
   {
-    auto stream = tamrel::internal::makeMemoryStream(size_t(1));
+    std::shared_ptr<StreamAccess> stream = std::make_shared<ScriptedStream>();
     watch = stream;
     s = hold(std::move(stream));
   }
@@ -324,8 +228,8 @@ TEST_F(AccessHandles, SharedCountAndUpcastLifetimes) {
 }
 
 TEST_F(AccessHandles, ProvidersTellStreamsFromRandomAccesses) {
-  void* stream = hold(tamrel::internal::makeMemoryStream(size_t(0)));
-  void* random = hold(tamrel::internal::makeMemoryRandomAccess(size_t(0)));
+  void* stream = hold<StreamAccess>(std::make_shared<ScriptedStream>());
+  void* random = hold<RandomAccess>(std::make_shared<ScriptedRandom>());
   void* streamBase = CSharp_Tamrel_StreamAccess_SWIGSmartPtrUpcast(stream);
   void* randomBase = CSharp_Tamrel_RandomAccess_SWIGSmartPtrUpcast(random);
 
@@ -360,90 +264,35 @@ TEST_F(AccessHandles, ProvidersTellStreamsFromRandomAccesses) {
   ExpectNoReport();
 }
 
-// An open file: a handle that holds an access. A missing file gives a handle holding nothing,
-// which a check of the handle alone lets through.
-template <class T>
-::testing::AssertionResult Opened(void* handle) {
-  if (handle == nullptr) return ::testing::AssertionFailure() << "no handle";
-  if (held<T>(handle) == nullptr) return ::testing::AssertionFailure() << "a handle holding nothing";
-  return ::testing::AssertionSuccess();
-}
+// A storage that opens what the test gives it, and records what it was asked.
+class RecordingStorage : public DataStorage {
+ public:
+  std::shared_ptr<StreamAccess> stream;
+  std::shared_ptr<RandomAccess> random;
+  std::vector<std::pair<std::string, int32_t>> asked;
 
-// A directory of files of the test's own.
-class FileStorage : public Caller {
- protected:
-  void SetUp() override {
-    Caller::SetUp();
-    dir_ = scratch::fresh("storage");
-    storage_ = hold(tamrel::internal::makeFileStorage(dir_.string()));
+  std::shared_ptr<StreamAccess> openStreamAccess(const std::string& name, int32_t mode) override {
+    asked.emplace_back(name, mode);
+    return stream;
   }
-  void TearDown() override {
-    CSharp_Tamrel_delete_DataStorage(storage_);
-    Caller::TearDown();
+  std::shared_ptr<RandomAccess> openRandomAccess(const std::string& name, int32_t mode) override {
+    asked.emplace_back(name, mode);
+    return random;
   }
-  std::filesystem::path dir_;
-  void* storage_ = nullptr;
+  const std::string& source() const override { return source_; }
+
+ private:
+  std::string source_ = "recording";
 };
 
-TEST_F(FileStorage, OpensFilesByNameForWritingAndReading) {
-  EXPECT_EQ(Take(CSharp_Tamrel_DataStorage_GetSource(storage_)), dir_.string());
-  const char data[] = "one\r\ntwo\n\x1A";  // read back exactly: binary files
-  void* w = CSharp_Tamrel_DataStorage_OpenStreamAccess(storage_, "data.bin", 2);
-  ASSERT_TRUE(Opened<StreamAccess>(w));
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Write(w, sizeof data, data), sizeof data);
-  CSharp_Tamrel_StreamAccess_Flush(w);
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Tell(w), sizeof data);
-  // The file reports the storage that opened it, and its path.
-  void* st = CSharp_Tamrel_DataAccess_GetStorage(w);
-  ASSERT_NE(st, nullptr);
-  EXPECT_EQ(held<DataStorage>(st), held<DataStorage>(storage_));
-  CSharp_Tamrel_delete_DataStorage(st);
-  EXPECT_EQ(Take(CSharp_Tamrel_DataAccess_GetResourceId(w)), dir_.string() + "/data.bin");
-  CSharp_Tamrel_delete_StreamAccess(w);
+// What the storage opens crosses as a new handle sharing it; what it does not open crosses as a
+// handle holding nothing, unlike every other empty result.
+TEST_F(AccessHandles, StorageOpeningsAlwaysGiveAHandle) {
+  auto storage = std::make_shared<RecordingStorage>();
+  void* st = hold<DataStorage>(storage);
+  EXPECT_EQ(Take(CSharp_Tamrel_DataStorage_GetSource(st)), "recording");
 
-  void* r = CSharp_Tamrel_DataStorage_OpenStreamAccess(storage_, "data.bin", 1);
-  ASSERT_TRUE(Opened<StreamAccess>(r));
-  void* caps = CSharp_Tamrel_StreamAccess_GetCapabilities(r);
-  EXPECT_EQ(CSharp_Tamrel_StreamAccessCapabilitySet_Value(caps), 0x5u);  // read, seek
-  CSharp_Tamrel_delete_StreamAccessCapabilitySet(caps);
-  std::vector<uint8_t> got(32);
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Read(r, 32, got.data()), sizeof data);
-  EXPECT_EQ(bytes(got, sizeof data), std::string(data, sizeof data));
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_GetEof(r), 1u);
-  CSharp_Tamrel_delete_StreamAccess(r);
-
-  // Read and write: not truncated; one position for both.
-  void* rw = CSharp_Tamrel_DataStorage_OpenStreamAccess(storage_, "data.bin", 3);
-  ASSERT_TRUE(Opened<StreamAccess>(rw));
-  CSharp_Tamrel_StreamAccess_Seek(rw, -1, 2);  // End
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Write(rw, 2, "!?"), 2u);
-  CSharp_Tamrel_StreamAccess_Seek(rw, 3, 0);
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Read(rw, 2, got.data()), 2u);
-  EXPECT_EQ(bytes(got, 2), "\r\n");
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Write(rw, 1, "-"), 1u);
-  CSharp_Tamrel_StreamAccess_Seek(rw, 0, 0);
-  EXPECT_EQ(CSharp_Tamrel_StreamAccess_Read(rw, 32, got.data()), sizeof data + 1);
-  EXPECT_EQ(bytes(got, sizeof data + 1), std::string("one\r\n-wo\n\x1A!?", sizeof data + 1));
-  CSharp_Tamrel_delete_StreamAccess(rw);
-  ExpectNoReport();
-
-  void* ra = CSharp_Tamrel_DataStorage_OpenRandomAccess(storage_, "data.bin", 3);
-  ASSERT_TRUE(Opened<RandomAccess>(ra));
-  EXPECT_EQ(CSharp_Tamrel_RandomAccess_GetSize(ra), sizeof data + 1);
-  EXPECT_EQ(CSharp_Tamrel_RandomAccess_Write(ra, 0, 3, "ONE"), 3u);
-  EXPECT_EQ(CSharp_Tamrel_RandomAccess_Read(ra, 0, 5, got.data()), 5u);
-  EXPECT_EQ(bytes(got, 5), "ONE\r\n");
-  EXPECT_EQ(CSharp_Tamrel_RandomAccess_Write(ra, sizeof data + 1, 1, "!"), 0u);  // fixed size
-  ExpectInvalid("write beyond the end of '" + dir_.string() + "/data.bin'");
-  CSharp_Tamrel_RandomAccess_Resize(ra, 1);
-  ExpectError(Error::InvalidOperation, "a mapped file cannot be resized");
-  CSharp_Tamrel_delete_RandomAccess(ra);
-}
-
-// A missing file opened for reading: a handle that holds an empty pointer, unlike every other
-// empty result.
-TEST_F(FileStorage, MissingFileGivesAHandleHoldingNothing) {
-  void* s = CSharp_Tamrel_DataStorage_OpenStreamAccess(storage_, "missing.bin", 1);
+  void* s = CSharp_Tamrel_DataStorage_OpenStreamAccess(st, "missing.bin", 1);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(held<StreamAccess>(s), nullptr);
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_SharedCount(s), 0);
@@ -451,25 +300,37 @@ TEST_F(FileStorage, MissingFileGivesAHandleHoldingNothing) {
   EXPECT_EQ(CSharp_Tamrel_StreamAccessProvider_IsStreamAccess(base), 0u);
   CSharp_Tamrel_delete_DataAccess(base);
   CSharp_Tamrel_delete_StreamAccess(s);
-
-  void* r = CSharp_Tamrel_DataStorage_OpenRandomAccess(storage_, "missing.bin", 1);
+  void* r = CSharp_Tamrel_DataStorage_OpenRandomAccess(st, "missing.bin", 3);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(held<RandomAccess>(r), nullptr);
   CSharp_Tamrel_delete_RandomAccess(r);
+
+  storage->stream = std::make_shared<ScriptedStream>();
+  storage->random = std::make_shared<ScriptedRandom>();
+  s = CSharp_Tamrel_DataStorage_OpenStreamAccess(st, "a/b.bin", 2);
+  r = CSharp_Tamrel_DataStorage_OpenRandomAccess(st, "", -1);
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(held<StreamAccess>(s), storage->stream);
+  EXPECT_EQ(held<RandomAccess>(r), storage->random);
+  CSharp_Tamrel_delete_StreamAccess(s);
+  CSharp_Tamrel_delete_RandomAccess(r);
+  const std::vector<std::pair<std::string, int32_t>> asked = {
+      {"missing.bin", 1}, {"missing.bin", 3}, {"a/b.bin", 2}, {"", -1}};
+  EXPECT_EQ(storage->asked, asked);
   ExpectNoReport();
+  CSharp_Tamrel_delete_DataStorage(st);
 }
 
-TEST_F(FileStorage, RejectedNamesAndModes) {
-  EXPECT_EQ(CSharp_Tamrel_DataStorage_OpenStreamAccess(storage_, nullptr, 1), nullptr);
+TEST_F(AccessHandles, StorageNullNamesAndFailures) {
+  auto recording = std::make_shared<RecordingStorage>();
+  void* st = hold<DataStorage>(recording);
+  EXPECT_EQ(CSharp_Tamrel_DataStorage_OpenStreamAccess(st, nullptr, 1), nullptr);
   ExpectNull("null string");
-  EXPECT_EQ(CSharp_Tamrel_DataStorage_OpenRandomAccess(storage_, nullptr, 1), nullptr);
+  EXPECT_EQ(CSharp_Tamrel_DataStorage_OpenRandomAccess(st, nullptr, 1), nullptr);
   ExpectNull("null string");
-  for (const char* name : {"", "../up.bin", "/abs.bin"}) {
-    EXPECT_EQ(CSharp_Tamrel_DataStorage_OpenStreamAccess(storage_, name, 1), nullptr);
-    ExpectInvalid(std::string("invalid resource name '") + name + "'");
-  }
-  EXPECT_EQ(CSharp_Tamrel_DataStorage_OpenRandomAccess(storage_, "a.bin", 4), nullptr);
-  ExpectInvalid("invalid open mode 4");
+  EXPECT_TRUE(recording->asked.empty());  // the storage was not asked
+  CSharp_Tamrel_delete_DataStorage(st);
 
   void* failing = hold<DataStorage>(std::make_shared<FailingStorage>());
   EXPECT_EQ(CSharp_Tamrel_DataStorage_OpenStreamAccess(failing, "a", 1), nullptr);

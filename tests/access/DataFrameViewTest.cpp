@@ -12,9 +12,9 @@
 #include <tamrel/FlagSet.h>
 #include <tamrel/TensorView.h>
 #include <tamrel/Vector.h>
+#include <tamrel/ViewFactory.h>
 
 #include "FrameViewsTest.h"
-#include "standin/tamrel/src/internal/Frames.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
@@ -49,7 +49,7 @@ class DataFrame : public Caller {
     Caller::SetUp();
     const std::string names[] = {"x", "label"};
     const DataType types[] = {kFloat64, kText};
-    frame_ = tamrel::internal::makeDataFrame(size2(2, 3), names, types);
+    frame_ = tamrel::DataFrameViewFactory::allocate(size2(2, 3), names, types);
     handle_ = hold(frame_);
   }
   void TearDown() override {

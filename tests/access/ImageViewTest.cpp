@@ -1,23 +1,25 @@
-// Image views, level-of-detail images and their providers through the C ABI: the library's
-// in-memory images, its read-only and write-only views, and test images that fail on demand.
+// Image views, level-of-detail images and their providers through the C ABI: an image made by the
+// library's factory, and test images that fail or answer on demand.
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <tamrel/Error.h>
 #include <tamrel/ImageView.h>
+#include <tamrel/ViewFactory.h>
 
 #include "ViewExports.h"
-#include "standin/tamrel/src/internal/Images.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
 
 using access_test::held;
 using access_test::hold;
+using handles::taken;
 using view_test::vec;
 using caller::ArgError;
 using caller::Error;
@@ -32,23 +34,12 @@ using tamrel::VectorXu64;
 constexpr char kFixed[] = "C++ tamrel::Error exception thrown";
 constexpr uint64_t kRead = 0x1, kWrite = 0x2, kReshape = 0x4, kRawBuffer = 0x8, kTiled = 0x10;
 
-
-// The value a value handle holds, and the handle freed with its delete_ export.
-template <class T>
-T take(void* handle, void (*free)(void*)) {
-  EXPECT_NE(handle, nullptr);
-  if (!handle) return T();
-  T copy = *static_cast<T*>(handle);
-  free(handle);
-  return copy;
-}
-
 class ImageViewTest : public Caller {
  protected:
   // A 5 x 4 x 3 image of uint16, shared by the test's handle.
   void SetUp() override {
     Caller::SetUp();
-    memory = tamrel::internal::makeMemoryImage(vec({5, 4, 3}), DataType(DataTypeId::Uint16));
+    memory = tamrel::ImageViewFactory::allocate(vec({5, 4, 3}), DataType(DataTypeId::Uint16));
     image = hold(memory);
   }
   void TearDown() override {
@@ -61,123 +52,6 @@ class ImageViewTest : public Caller {
 };
 
 // ---- Elements ---------------------------------------------------------------------------------
-
-TEST_F(ImageViewTest, RegionWritesLandFirstAxisFastestAndReadBack) {
-  const RegionXu64 region(vec({1, 1, 1}), vec({3, 2, 2}));
-  std::vector<uint16_t> source(12);
-  std::iota(source.begin(), source.end(), uint16_t(100));
-  CSharp_Tamrel_ImageView_WriteRegion(image, const_cast<RegionXu64*>(&region), source.data());
-
-  std::vector<uint16_t> back(12, 0);
-  CSharp_Tamrel_ImageView_ReadRegion(image, const_cast<RegionXu64*>(&region), back.data());
-  EXPECT_EQ(back, source);
-
-  // Each element, by index and in the raw pixels, is where the dense order puts it.
-  const auto* pixels = static_cast<const uint16_t*>(CSharp_Tamrel_ImageView_RawBuffer(image));
-  ASSERT_EQ(pixels, memory->rawBuffer());
-  for (uint64_t z = 0; z < 2; ++z)
-    for (uint64_t y = 0; y < 2; ++y)
-      for (uint64_t x = 0; x < 3; ++x) {
-        VectorXu64 index = vec({1 + x, 1 + y, 1 + z});
-        uint16_t element = 0;
-        CSharp_Tamrel_ImageView_Read(image, &index, &element);
-        const uint16_t expected = source[x + 3 * (y + 2 * z)];
-        EXPECT_EQ(element, expected);
-        EXPECT_EQ(pixels[index[0] + 5 * (index[1] + 4 * index[2])], expected);
-      }
-  // Outside the region nothing changed.
-  EXPECT_EQ(pixels[0], 0);
-  EXPECT_EQ(pixels[59], 0);
-
-  VectorXu64 corner = vec({4, 3, 2});
-  const uint16_t one = 0xBEEF;
-  CSharp_Tamrel_ImageView_Write(image, &corner, &one);
-  EXPECT_EQ(pixels[59], 0xBEEF);
-  ExpectNoReport();
-}
-
-// Regions whose leading axes span the image whole move as longer runs; each shape of region
-// must still pick exactly its own elements, in dense order, both ways.
-TEST_F(ImageViewTest, RegionsOfEveryJoinReadAndWriteTheirOwnElements) {
-  struct Case {
-    const char* what;
-    RegionXu64 region;
-  };
-  const Case cases[] = {
-      {"the whole image", RegionXu64(vec({0, 0, 0}), vec({5, 4, 3}))},
-      {"one whole plane", RegionXu64(vec({0, 0, 2}), vec({5, 4, 1}))},
-      {"whole rows, two planes", RegionXu64(vec({0, 1, 1}), vec({5, 2, 2}))},
-      {"one whole row", RegionXu64(vec({0, 3, 0}), vec({5, 1, 1}))},
-      {"part rows", RegionXu64(vec({1, 0, 0}), vec({4, 4, 3}))},
-      {"whole columns of part planes", RegionXu64(vec({2, 0, 1}), vec({1, 4, 2}))},
-      {"one element", RegionXu64(vec({4, 3, 2}), vec({1, 1, 1}))},
-      {"empty", RegionXu64(vec({5, 0, 0}), vec({0, 4, 3}))},
-  };
-  auto* pixels = static_cast<uint16_t*>(memory->rawBuffer());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::iota(pixels, pixels + 60, uint16_t(0));
-    const VectorXu64& o = c.region.origin();
-    const VectorXu64& s = c.region.size();
-    std::vector<uint16_t> expected;
-    for (uint64_t z = o[2]; z < o[2] + s[2]; ++z)
-      for (uint64_t y = o[1]; y < o[1] + s[1]; ++y)
-        for (uint64_t x = o[0]; x < o[0] + s[0]; ++x) expected.push_back(uint16_t(x + 5 * (y + 4 * z)));
-
-    std::vector<uint16_t> back(expected.size() + 1, 0xFFFF);
-    CSharp_Tamrel_ImageView_ReadRegion(image, const_cast<RegionXu64*>(&c.region), back.data());
-    EXPECT_EQ(back.back(), 0xFFFF) << "read past the region's elements";
-    back.pop_back();
-    EXPECT_EQ(back, expected);
-
-    // Written back shifted by 1000: the region's elements change, no other.
-    std::vector<uint16_t> shifted(expected);
-    for (uint16_t& e : shifted) e = uint16_t(e + 1000);
-    CSharp_Tamrel_ImageView_WriteRegion(image, const_cast<RegionXu64*>(&c.region), shifted.data());
-    size_t changed = 0;
-    for (uint16_t i = 0; i < 60; ++i) {
-      if (pixels[i] == i) continue;
-      ++changed;
-      EXPECT_EQ(pixels[i], i + 1000);
-    }
-    EXPECT_EQ(changed, expected.size());
-  }
-  ExpectNoReport();
-}
-
-TEST_F(ImageViewTest, BadIndicesAndRegionsReportTheFixedText) {
-  std::vector<uint16_t> buffer(64, 7);
-  struct Case {
-    const char* what;
-    RegionXu64 region;
-  };
-  const Case regions[] = {
-      {"past the end", RegionXu64(vec({3, 0, 0}), vec({3, 1, 1}))},
-      {"two axes", RegionXu64(vec({0, 0}), vec({1, 1}))},
-      {"four axes", RegionXu64(vec({0, 0, 0, 0}), vec({1, 1, 1, 1}))},
-  };
-  for (const Case& c : regions) {
-    SCOPED_TRACE(c.what);
-    CSharp_Tamrel_ImageView_ReadRegion(image, const_cast<RegionXu64*>(&c.region), buffer.data());
-    ExpectError(Error::Application, kFixed);
-    CSharp_Tamrel_ImageView_WriteRegion(image, const_cast<RegionXu64*>(&c.region), buffer.data());
-    ExpectError(Error::Application, kFixed);
-  }
-  for (VectorXu64 index : {vec({5, 0, 0}), vec({0, 0}), vec({0, 0, 3})}) {
-    CSharp_Tamrel_ImageView_Read(image, &index, buffer.data());
-    ExpectError(Error::Application, kFixed);
-    CSharp_Tamrel_ImageView_Write(image, &index, buffer.data());
-    ExpectError(Error::Application, kFixed);
-  }
-  // A null buffer reaches the library, which refuses it.
-  RegionXu64 inside(vec({0, 0, 0}), vec({1, 1, 1}));
-  CSharp_Tamrel_ImageView_ReadRegion(image, &inside, nullptr);
-  ExpectError(Error::Application, kFixed);
-  VectorXu64 origin = vec({0, 0, 0});
-  CSharp_Tamrel_ImageView_Write(image, &origin, nullptr);
-  ExpectError(Error::Application, kFixed);
-  EXPECT_EQ(buffer, std::vector<uint16_t>(64, 7));
-}
 
 TEST_F(ImageViewTest, NullArgumentsAreReportedBeforeTheLibraryIsCalled) {
   std::vector<uint16_t> buffer(4, 7);
@@ -216,28 +90,6 @@ TEST_F(ImageViewTest, NullArgumentsAreReportedBeforeTheLibraryIsCalled) {
   ExpectNull("null string");
 }
 
-TEST_F(ImageViewTest, ReshapeKeepsTheBytesAndRefusesAnotherSize) {
-  std::vector<uint16_t> all(60);
-  std::iota(all.begin(), all.end(), uint16_t(1));
-  RegionXu64 full = RegionXu64::createFullRegion(vec({5, 4, 3}));
-  CSharp_Tamrel_ImageView_WriteRegion(image, &full, all.data());
-
-  VectorXu64 shape = vec({10, 3, 2});
-  DataType bytes(DataTypeId::Uint16);
-  CSharp_Tamrel_ImageView_Reshape(image, &shape, &bytes);
-  ExpectNoReport();
-  EXPECT_EQ(take<VectorXu64>(CSharp_Tamrel_ImageView_GetShape(image), CSharp_Tamrel_delete_VectorXu64), shape);
-  std::vector<uint16_t> back(60);
-  RegionXu64 reshaped = RegionXu64::createFullRegion(shape);
-  CSharp_Tamrel_ImageView_ReadRegion(image, &reshaped, back.data());
-  EXPECT_EQ(back, all);
-
-  VectorXu64 other = vec({61});
-  CSharp_Tamrel_ImageView_Reshape(image, &other, &bytes);
-  ExpectError(Error::Application, kFixed);
-  EXPECT_EQ(memory->shape(), shape);
-}
-
 // ---- Description ------------------------------------------------------------------------------
 
 TEST_F(ImageViewTest, ShapeTypeAndTextAreCopiesOfTheImagesOwn) {
@@ -247,68 +99,126 @@ TEST_F(ImageViewTest, ShapeTypeAndTextAreCopiesOfTheImagesOwn) {
   EXPECT_EQ(copy, vec({5, 4, 3}));
   EXPECT_EQ(CSharp_Tamrel_ImageView_GetDimensionCount(image), copy.size());
   copy[0] = 99;
-  EXPECT_EQ(take<VectorXu64>(CSharp_Tamrel_ImageView_GetShape(image), CSharp_Tamrel_delete_VectorXu64),
+  EXPECT_EQ(taken<VectorXu64>(CSharp_Tamrel_ImageView_GetShape(image), CSharp_Tamrel_delete_VectorXu64),
             vec({5, 4, 3}));
   CSharp_Tamrel_delete_VectorXu64(shape);
 
-  EXPECT_EQ(take<DataType>(CSharp_Tamrel_ImageView_GetType(image), CSharp_Tamrel_delete_DataType).id(),
+  EXPECT_EQ(taken<DataType>(CSharp_Tamrel_ImageView_GetType(image), CSharp_Tamrel_delete_DataType).id(),
             uint64_t(DataTypeId::Uint16));
   EXPECT_EQ(Take(CSharp_Tamrel_ImageView_ToString(image)), memory->toString());
-  EXPECT_NE(memory->toString().find("[5, 4, 3]"), std::string::npos);
   ExpectNoReport();
 }
 
-// An image that counts its capability calls and raises from shape(), readRegion() and
-// properties() on demand.
-class FailingImage : public tamrel::internal::ImageWrapper {
+// An image that passes every operation on to a source image, except its capabilities, which the
+// test chooses and whose calls it counts; it raises from shape(), readRegion() and properties() on
+// demand, and records where the binding asked it to read or write.
+class FailingImage : public ImageView {
  public:
-  using ImageWrapper::ImageWrapper;
+  explicit FailingImage(std::shared_ptr<ImageView> source) : source_(std::move(source)) {}
   bool failing = false;
+  uint64_t mask = kRead | kWrite;
   mutable int capabilityCalls = 0;
+  const void* lastIndex = nullptr;  // the index or region object the call received
+  const void* lastBuffer = nullptr;
 
   ImageCapabilitySet capabilities() const override {
     ++capabilityCalls;
-    return ImageWrapper::capabilities();
+    return ImageCapabilitySet(mask);
   }
   const VectorXu64& shape() const override {
     if (failing) throw tamrel::InvalidArgument("no shape today");
-    return ImageWrapper::shape();
+    return source_->shape();
+  }
+  DataType type() const override { return source_->type(); }
+  std::shared_ptr<tamrel::ImageProperties> properties() const override {
+    if (failing) throw tamrel::InvalidArgument("no properties today");
+    return source_->properties();
+  }
+  std::shared_ptr<tamrel::MetadataNode> metadata() const override { return source_->metadata(); }
+  void read(const VectorXu64& index, void* destination) override {
+    note(&index, destination);
+    source_->read(index, destination);
   }
   void readRegion(const RegionXu64& region, void* destination) override {
     if (failing) throw tamrel::InvalidArgument("no pixels today");
-    ImageWrapper::readRegion(region, destination);
+    note(&region, destination);
+    source_->readRegion(region, destination);
   }
-  std::shared_ptr<tamrel::ImageProperties> properties() const override {
-    if (failing) throw tamrel::InvalidArgument("no properties today");
-    return ImageWrapper::properties();
+  void setProperties(std::shared_ptr<tamrel::ImageProperties> properties) override {
+    source_->setProperties(std::move(properties));
   }
+  void setMetadata(std::shared_ptr<tamrel::MetadataNode> metadata) override { source_->setMetadata(std::move(metadata)); }
+  void write(const VectorXu64& index, const void* source) override {
+    note(&index, source);
+    source_->write(index, source);
+  }
+  void writeRegion(const RegionXu64& region, const void* source) override {
+    note(&region, source);
+    source_->writeRegion(region, source);
+  }
+  void reshape(const VectorXu64& shape, DataType type) override { source_->reshape(shape, type); }
+  void* rawBuffer() override { return &rawByte_; }
+
+ private:
+  void note(const void* index, const void* buffer) {
+    lastIndex = index;
+    lastBuffer = buffer;
+  }
+  std::shared_ptr<ImageView> source_;
+  uint8_t rawByte_ = 0;
 };
+
+// Indices, regions and buffers reach the image as the caller passed them, and the raw buffer is
+// the image's own pointer.
+TEST_F(ImageViewTest, ElementsAndRegionsCrossAsGiven) {
+  auto recording = std::make_shared<FailingImage>(memory);
+  void* handle = hold<ImageView>(recording);
+  RegionXu64 region(vec({1, 1, 1}), vec({3, 2, 2}));
+  std::vector<uint16_t> source(12);
+  std::iota(source.begin(), source.end(), uint16_t(100));
+  CSharp_Tamrel_ImageView_WriteRegion(handle, &region, source.data());
+  EXPECT_EQ(recording->lastIndex, &region);
+  EXPECT_EQ(recording->lastBuffer, source.data());
+  std::vector<uint16_t> back(12, 0);
+  CSharp_Tamrel_ImageView_ReadRegion(handle, &region, back.data());
+  EXPECT_EQ(recording->lastIndex, &region);
+  EXPECT_EQ(recording->lastBuffer, back.data());
+  EXPECT_EQ(back, source);
+
+  VectorXu64 corner = vec({4, 3, 2});
+  const uint16_t one = 0xBEEF;
+  CSharp_Tamrel_ImageView_Write(handle, &corner, &one);
+  EXPECT_EQ(recording->lastIndex, &corner);
+  EXPECT_EQ(recording->lastBuffer, &one);
+  uint16_t element = 0;
+  CSharp_Tamrel_ImageView_Read(handle, &corner, &element);
+  EXPECT_EQ(recording->lastBuffer, &element);
+  EXPECT_EQ(element, 0xBEEF);
+
+  EXPECT_EQ(CSharp_Tamrel_ImageView_RawBuffer(handle), recording->rawBuffer());
+  EXPECT_EQ(CSharp_Tamrel_ImageView_RawBuffer(image), memory->rawBuffer());
+  CSharp_Tamrel_delete_ImageView(handle);
+  ExpectNoReport();
+}
 
 TEST_F(ImageViewTest, SupportTestsEveryFlagAndSkipsTheViewForANullSet) {
   auto failing = std::make_shared<FailingImage>(memory);
   void* handle = hold<ImageView>(failing);
   struct Case {
     uint64_t mask;
-    uint32_t memory, wrapper;
+    uint32_t expected;
   };
   const Case cases[] = {
-      {0, 1, 1},
-      {kRead | kWrite, 1, 1},
-      {kRead | kWrite | kReshape | kRawBuffer, 1, 0},
-      {kTiled, 0, 0},
-      {kRead | kTiled, 0, 0},
+      {0, 1}, {kRead, 1}, {kRead | kWrite, 1}, {kRead | kWrite | kReshape, 0}, {kTiled, 0}, {kRead | kTiled, 0},
   };
   for (const Case& c : cases) {
     ImageCapabilitySet set(c.mask);
-    EXPECT_EQ(CSharp_Tamrel_ImageView_Support(image, &set), c.memory) << c.mask;
-    EXPECT_EQ(CSharp_Tamrel_ImageView_Support(handle, &set), c.wrapper) << c.mask;
+    EXPECT_EQ(CSharp_Tamrel_ImageView_Support(handle, &set), c.expected) << c.mask;
   }
-  for (auto [owner, mask] : {std::pair<void*, uint64_t>{image, kRead | kWrite | kReshape | kRawBuffer},
-                             std::pair<void*, uint64_t>{handle, kRead | kWrite}}) {
-    void* caps = CSharp_Tamrel_ImageView_GetCapabilities(owner);
-    EXPECT_EQ(CSharp_Tamrel_ImageCapabilitySet_Value(caps), mask);
-    CSharp_Tamrel_delete_ImageCapabilitySet(caps);
-  }
+  failing->mask = kRawBuffer | (uint64_t(1) << 63);  // every bit of the set crosses
+  void* caps = CSharp_Tamrel_ImageView_GetCapabilities(handle);
+  EXPECT_EQ(CSharp_Tamrel_ImageCapabilitySet_Value(caps), failing->mask);
+  CSharp_Tamrel_delete_ImageCapabilitySet(caps);
 
   const int calls = failing->capabilityCalls;
   EXPECT_EQ(CSharp_Tamrel_ImageView_Support(handle, nullptr), 0u);
@@ -369,20 +279,20 @@ TEST_F(ImageViewTest, PropertyGettersAndSettersWorkThroughTheSharedProperties) {
   CSharp_Tamrel_ImageView_SetAxesInterpretation(image, &axes);
   ExpectNoReport();
 
-  EXPECT_EQ(take<tamrel::Vector3d>(CSharp_Tamrel_ImageView_GetSpatialOrigin(image), CSharp_Tamrel_delete_Vector3d),
+  EXPECT_EQ(taken<tamrel::Vector3d>(CSharp_Tamrel_ImageView_GetSpatialOrigin(image), CSharp_Tamrel_delete_Vector3d),
             origin);
-  EXPECT_EQ(take<tamrel::Vector3d>(CSharp_Tamrel_ImageView_GetSpatialSpacing(image), CSharp_Tamrel_delete_Vector3d),
+  EXPECT_EQ(taken<tamrel::Vector3d>(CSharp_Tamrel_ImageView_GetSpatialSpacing(image), CSharp_Tamrel_delete_Vector3d),
             spacing);
   EXPECT_EQ(Take(CSharp_Tamrel_ImageView_GetSpatialUnit(image)), "mm");
-  EXPECT_EQ(take<tamrel::SpatialDirections>(CSharp_Tamrel_ImageView_GetSpatialDirections(image),
+  EXPECT_EQ(taken<tamrel::SpatialDirections>(CSharp_Tamrel_ImageView_GetSpatialDirections(image),
                                             CSharp_Tamrel_delete_SpatialDirections),
             directions);
   EXPECT_EQ(CSharp_Tamrel_ImageView_GetBitDepth(image), 12u);
   EXPECT_EQ(CSharp_Tamrel_ImageView_GetHasAlpha(image), 1u);
-  EXPECT_EQ(take<tamrel::Vector2d>(CSharp_Tamrel_ImageView_GetValueRange(image), CSharp_Tamrel_delete_Vector2d),
+  EXPECT_EQ(taken<tamrel::Vector2d>(CSharp_Tamrel_ImageView_GetValueRange(image), CSharp_Tamrel_delete_Vector2d),
             range);
   EXPECT_EQ(CSharp_Tamrel_ImageView_GetImageInterpretation(image), int32_t(tamrel::ImageInterpretation::Label));
-  EXPECT_EQ(take<tamrel::ImageType>(CSharp_Tamrel_ImageView_GetAxesInterpretation(image),
+  EXPECT_EQ(taken<tamrel::ImageType>(CSharp_Tamrel_ImageView_GetAxesInterpretation(image),
                                     CSharp_Tamrel_delete_ImageType),
             axes);
   // Every holder of the properties sees the changes.
@@ -391,60 +301,6 @@ TEST_F(ImageViewTest, PropertyGettersAndSettersWorkThroughTheSharedProperties) {
   EXPECT_EQ(CSharp_Tamrel_ImageView_GetHasAlpha(image), 0u);
   CSharp_Tamrel_delete_ImageProperties(properties);
   ExpectNoReport();
-}
-
-TEST_F(ImageViewTest, SettersRefuseValuesThatDoNotFitTheImage) {
-  tamrel::Vector3d flat = tamrel::Vector3d::createUniform(1);
-  flat.setAt(1, 0);
-  CSharp_Tamrel_ImageView_SetSpatialSpacing(image, &flat);
-  ExpectError(Error::Application, kFixed);
-  tamrel::Vector2d reversed;
-  reversed.setAt(0, 5);
-  reversed.setAt(1, 1);
-  CSharp_Tamrel_ImageView_SetValueRange(image, &reversed);
-  ExpectError(Error::Application, kFixed);
-  // Zero and more bits than a uint16 element has.
-  for (uint32_t depth : {0u, 17u}) {
-    CSharp_Tamrel_ImageView_SetBitDepth(image, depth);
-    ExpectError(Error::Application, kFixed);
-  }
-  tamrel::ImageType image2d = tamrel::ImageTypeId::IMAGE;
-  CSharp_Tamrel_ImageView_SetAxesInterpretation(image, &image2d);
-  ExpectError(Error::Application, kFixed);
-  CSharp_Tamrel_ImageView_SetImageInterpretation(image, 77);
-  ExpectError(Error::Application, kFixed);
-  EXPECT_EQ(take<tamrel::Vector3d>(CSharp_Tamrel_ImageView_GetSpatialSpacing(image), CSharp_Tamrel_delete_Vector3d),
-            tamrel::Vector3d::createUniform(1));
-  EXPECT_EQ(CSharp_Tamrel_ImageView_GetBitDepth(image), 16u);
-}
-
-TEST_F(ImageViewTest, WithoutPropertiesGettersFailAndSettersReportTheFixedText) {
-  CSharp_Tamrel_ImageView_SetProperties(image, nullptr);
-  ExpectNoReport();
-  EXPECT_EQ(CSharp_Tamrel_ImageView_GetProperties(image), nullptr);
-  EXPECT_EQ(CSharp_Tamrel_ImageView_GetBitDepth(image), 0u);
-  ExpectError(Error::Application, "image has no properties");
-  EXPECT_EQ(CSharp_Tamrel_ImageView_GetSpatialDirections(image), nullptr);
-  ExpectError(Error::Application, "image has no properties");
-  EXPECT_EQ(CSharp_Tamrel_ImageView_GetSpatialUnit(image), nullptr);
-  ExpectError(Error::Application, "image has no properties");
-  CSharp_Tamrel_ImageView_SetSpatialUnit(image, "mm");
-  ExpectError(Error::Application, kFixed);
-  // The description does not need them.
-  EXPECT_EQ(Take(CSharp_Tamrel_ImageView_ToString(image)), memory->toString());
-
-  // Properties that do not fit the image are refused; fitting ones are shared.
-  auto wrong = tamrel::internal::defaultProperties(vec({5, 4}), DataType(DataTypeId::Uint16));
-  void* wrongHandle = hold(wrong);
-  CSharp_Tamrel_ImageView_SetProperties(image, wrongHandle);
-  ExpectError(Error::Application, kFixed);
-  auto right = tamrel::internal::defaultProperties(vec({5, 4, 3}), DataType(DataTypeId::Uint16));
-  void* rightHandle = hold(right);
-  CSharp_Tamrel_ImageView_SetProperties(image, rightHandle);
-  ExpectNoReport();
-  EXPECT_EQ(memory->properties(), right);
-  CSharp_Tamrel_delete_ImageProperties(wrongHandle);
-  CSharp_Tamrel_delete_ImageProperties(rightHandle);
 }
 
 TEST_F(ImageViewTest, MetadataIsSharedAndANullHandleClearsIt) {
@@ -460,75 +316,6 @@ TEST_F(ImageViewTest, MetadataIsSharedAndANullHandleClearsIt) {
   CSharp_Tamrel_ImageView_SetMetadata(image, nullptr);
   EXPECT_EQ(CSharp_Tamrel_ImageView_GetMetadata(image), nullptr);
   ExpectNoReport();
-}
-
-TEST_F(ImageViewTest, ExtensionsOfAMemoryImage) {
-  EXPECT_EQ(CSharp_Tamrel_ImageView_TilingInfo(image), nullptr);
-  void* parallel = CSharp_Tamrel_ImageView_ParallelAccess(image);
-  ASSERT_NE(parallel, nullptr);
-  EXPECT_EQ(held<tamrel::ParallelAccessExtension>(parallel)->capabilities().value(), 0x3u);
-  CSharp_Tamrel_delete_ParallelAccessExtension(parallel);
-  ExpectNoReport();
-}
-
-TEST_F(ImageViewTest, AnImageOverACallersBufferHandsItOutAndWritesIntoIt) {
-  std::vector<uint8_t> pixels(6, 0);
-  auto buffered = tamrel::internal::makeBufferImage(pixels.data(), vec({3, 2}), DataType(DataTypeId::Uint8));
-  void* handle = hold(buffered);
-  EXPECT_EQ(CSharp_Tamrel_ImageView_RawBuffer(handle), pixels.data());
-  VectorXu64 index = vec({1, 1});
-  const uint8_t value = 9;
-  CSharp_Tamrel_ImageView_Write(handle, &index, &value);
-  EXPECT_EQ(pixels, (std::vector<uint8_t>{0, 0, 0, 0, 9, 0}));
-  CSharp_Tamrel_delete_ImageView(handle);
-  ExpectNoReport();
-}
-
-// ---- Read-only and write-only views -----------------------------------------------------------
-
-TEST_F(ImageViewTest, ReadOnlyAndWriteOnlyViewsShareThePixelsAndRefuseTheOtherDirection) {
-  void* readOnly = CSharp_Tamrel_ImageViewProvider_ToReadOnly(image);
-  void* writeOnly = CSharp_Tamrel_ImageViewProvider_ToWriteOnly(image);
-  ASSERT_NE(readOnly, nullptr);
-  ASSERT_NE(writeOnly, nullptr);
-  ImageCapabilitySet read(kRead), write(kWrite);
-  EXPECT_EQ(CSharp_Tamrel_ImageView_Support(readOnly, &read), 1u);
-  EXPECT_EQ(CSharp_Tamrel_ImageView_Support(readOnly, &write), 0u);
-  EXPECT_EQ(CSharp_Tamrel_ImageView_Support(writeOnly, &read), 0u);
-  EXPECT_EQ(CSharp_Tamrel_ImageView_Support(writeOnly, &write), 1u);
-  EXPECT_EQ(CSharp_Tamrel_ImageView_RawBuffer(readOnly), nullptr);
-
-  // A write through the write-only view shows in the read-only one.
-  VectorXu64 index = vec({2, 3, 1});
-  const uint16_t value = 4321;
-  CSharp_Tamrel_ImageView_Write(writeOnly, &index, &value);
-  uint16_t seen = 0;
-  CSharp_Tamrel_ImageView_Read(readOnly, &index, &seen);
-  EXPECT_EQ(seen, value);
-  ExpectNoReport();
-
-  CSharp_Tamrel_ImageView_Write(readOnly, &index, &value);
-  ExpectError(Error::Application, kFixed);
-  CSharp_Tamrel_ImageView_SetAlpha(readOnly, 1);
-  ExpectError(Error::Application, kFixed);
-  CSharp_Tamrel_ImageView_SetMetadata(readOnly, nullptr);
-  ExpectError(Error::Application, kFixed);
-  CSharp_Tamrel_ImageView_Read(writeOnly, &index, &seen);
-  ExpectError(Error::Application, kFixed);
-  VectorXu64 shape = vec({60});
-  DataType type(DataTypeId::Uint16);
-  CSharp_Tamrel_ImageView_Reshape(writeOnly, &shape, &type);
-  ExpectError(Error::Application, kFixed);
-  // The properties are the source's.
-  EXPECT_EQ(held<ImageView>(readOnly)->properties(), memory->properties());
-
-  CSharp_Tamrel_delete_ImageView(readOnly);
-  CSharp_Tamrel_delete_ImageView(writeOnly);
-
-  EXPECT_EQ(CSharp_Tamrel_ImageViewProvider_ToReadOnly(nullptr), nullptr);
-  ExpectInvalid("image is null");
-  EXPECT_EQ(CSharp_Tamrel_ImageViewProvider_ToWriteOnly(nullptr), nullptr);
-  ExpectInvalid("image is null");
 }
 
 // ---- Provider and upcast ----------------------------------------------------------------------
@@ -578,24 +365,45 @@ class BrokenLevels : public tamrel::LodImageView {
   std::shared_ptr<ImageView> resolution(uint64_t) const override { throw tamrel::NotImplemented("no levels"); }
 };
 
-TEST_F(ImageViewTest, LevelOfDetailImagesHandOutTheirLevels) {
-  auto level1 = tamrel::internal::makeMemoryImage(vec({3, 2}), DataType(DataTypeId::Uint8));
-  auto level2 = tamrel::internal::makeMemoryImage(vec({2, 1}), DataType(DataTypeId::Uint8));
-  auto lod = tamrel::internal::makeLodImage({memory, level1, level2});
-  void* handle = hold(lod);
+// A level-of-detail image of three levels; it records the level it was asked for.
+class Levels : public tamrel::LodImageView {
+ public:
+  std::shared_ptr<ImageView> level = tamrel::ImageViewFactory::allocate(vec({3, 2}), DataType(DataTypeId::Uint8));
+  mutable uint64_t asked = 0;
+  const tamrel::LevelRange& levelRange() const override { return range_; }
+  std::shared_ptr<ImageView> resolution(uint64_t index) const override {
+    asked = index;
+    if (index > 2) throw tamrel::InvalidArgument("no level " + std::to_string(index));
+    return level;
+  }
 
-  const auto range = take<tamrel::Vector2u64>(CSharp_Tamrel_LodImageView_GetLevelRange(handle),
-                                              CSharp_Tamrel_delete_Vector2u64);
-  EXPECT_EQ(range.at(0), 0u);
-  EXPECT_EQ(range.at(1), 2u);
+ private:
+  tamrel::LevelRange range_ = [] {
+    tamrel::LevelRange r;
+    r.setAt(0, 0);
+    r.setAt(1, 2);
+    return r;
+  }();
+};
+
+TEST_F(ImageViewTest, LevelOfDetailImagesHandOutTheirLevels) {
+  auto lod = std::make_shared<Levels>();
+  void* handle = hold<tamrel::LodImageView>(lod);
+
+  void* range = CSharp_Tamrel_LodImageView_GetLevelRange(handle);
+  ASSERT_NE(range, nullptr);
+  EXPECT_NE(range, static_cast<const void*>(&lod->levelRange()));  // a copy
+  EXPECT_EQ(*static_cast<tamrel::Vector2u64*>(range), lod->levelRange());
+  CSharp_Tamrel_delete_Vector2u64(range);
   void* level = CSharp_Tamrel_LodImageView_Resolution(handle, 1);
   ASSERT_NE(level, nullptr);
-  EXPECT_EQ(held<ImageView>(level), level1);
+  EXPECT_EQ(held<ImageView>(level), lod->level);
   CSharp_Tamrel_delete_ImageView(level);
   // The level passes at full width: cut to 32 bits it would be level 1.
   EXPECT_EQ(CSharp_Tamrel_LodImageView_Resolution(handle, (uint64_t(1) << 32) + 1), nullptr);
-  ExpectInvalid("level 4294967297 outside [0, 2]");
-  EXPECT_EQ(Take(CSharp_Tamrel_LodImageView_ToString(handle)), "LodImageView(levels 0 to 2)");
+  EXPECT_EQ(lod->asked, (uint64_t(1) << 32) + 1);
+  ExpectInvalid("no level 4294967297");
+  EXPECT_EQ(Take(CSharp_Tamrel_LodImageView_ToString(handle)), lod->toString());
 
   void* provider = CSharp_Tamrel_new_LodImageViewProvider();
   CSharp_Tamrel_delete_LodImageViewProvider(provider);

@@ -7,9 +7,9 @@
 #include <tamrel/DataType.h>
 #include <tamrel/MultiImageView.h>
 #include <tamrel/TensorView.h>
+#include <tamrel/ViewFactory.h>
 
 #include "FrameViewsTest.h"
-#include "standin/tamrel/src/internal/Frames.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
@@ -21,12 +21,12 @@ using tamrel::View;
 std::shared_ptr<tamrel::TensorView> tensor() {
   tamrel::VectorXu64 shape(1);
   shape[0] = 2;
-  return tamrel::internal::makeTensor(shape, tamrel::DataType(tamrel::DataTypeId::Int32));
+  return tamrel::TensorViewFactory::allocate(shape, tamrel::DataType(tamrel::DataTypeId::Int32));
 }
 
 struct MultiImageKind {
   using Class = tamrel::MultiImageView;
-  static std::shared_ptr<Class> make() { return tamrel::internal::makeMultiImage(); }
+  static std::shared_ptr<Class> make() { return tamrel::MultiImageViewFactory::create(); }
   static std::shared_ptr<View> other() { return tensor(); }
   static void* upcast(void* self) { return CSharp_Tamrel_MultiImageView_SWIGSmartPtrUpcast(self); }
   static void destroy(void* self) { CSharp_Tamrel_delete_MultiImageView(self); }
@@ -38,8 +38,8 @@ struct MultiImageKind {
 
 struct DataFrameKind {
   using Class = tamrel::DataFrameView;
-  static std::shared_ptr<Class> make() { return tamrel::internal::makeDataFrame(); }
-  static std::shared_ptr<View> other() { return tamrel::internal::makeMultiImage(); }
+  static std::shared_ptr<Class> make() { return tamrel::DataFrameViewFactory::allocate(); }
+  static std::shared_ptr<View> other() { return tamrel::MultiImageViewFactory::create(); }
   static void* upcast(void* self) { return CSharp_Tamrel_DataFrameView_SWIGSmartPtrUpcast(self); }
   static void destroy(void* self) { CSharp_Tamrel_delete_DataFrameView(self); }
   static void* provider() { return CSharp_Tamrel_new_DataFrameViewProvider(); }
@@ -51,7 +51,7 @@ struct DataFrameKind {
 struct TensorKind {
   using Class = tamrel::TensorView;
   static std::shared_ptr<Class> make() { return tensor(); }
-  static std::shared_ptr<View> other() { return tamrel::internal::makeDataFrame(); }
+  static std::shared_ptr<View> other() { return tamrel::DataFrameViewFactory::allocate(); }
   static void* upcast(void* self) { return CSharp_Tamrel_TensorView_SWIGSmartPtrUpcast(self); }
   static void destroy(void* self) { CSharp_Tamrel_delete_TensorView(self); }
   // There is no new_ export: the managed caller never makes one; delete_ still frees one.

@@ -11,10 +11,9 @@
 #include <tamrel/ImageView.h>
 #include <tamrel/Metadata.h>
 #include <tamrel/MultiImageView.h>
+#include <tamrel/ViewFactory.h>
 
 #include "FrameViewsTest.h"
-#include "standin/tamrel/src/internal/Frames.h"
-#include "standin/tamrel/src/internal/Images.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
@@ -33,14 +32,14 @@ std::shared_ptr<ImageView> image(uint64_t width) {
   tamrel::VectorXu64 shape(2);
   shape[0] = width;
   shape[1] = 2;
-  return tamrel::internal::makeMemoryImage(shape, tamrel::DataType(tamrel::DataTypeId::Uint8));
+  return tamrel::ImageViewFactory::allocate(shape, tamrel::DataType(tamrel::DataTypeId::Uint8));
 }
 
 class MultiImage : public Caller {
  protected:
   void SetUp() override {
     Caller::SetUp();
-    list_ = tamrel::internal::makeMultiImage();
+    list_ = tamrel::MultiImageViewFactory::create();
     handle_ = hold(list_);
   }
   void TearDown() override {

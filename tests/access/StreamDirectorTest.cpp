@@ -3,12 +3,13 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <tamrel/Access.h>
+#include <tamrel/AccessFactory.h>
 
 #include "AccessExports.h"
-#include "standin/tamrel/src/internal/Streams.h"
 
 namespace {
 
@@ -36,6 +37,18 @@ struct ManagedStream {
 };
 
 ManagedStream* slots[2];
+
+// A storage that only names its source.
+class NamedStorage : public tamrel::DataStorage {
+ public:
+  explicit NamedStorage(std::string source) : source_(std::move(source)) {}
+  std::shared_ptr<StreamAccess> openStreamAccess(const std::string&, int32_t) override { return {}; }
+  std::shared_ptr<tamrel::RandomAccess> openRandomAccess(const std::string&, int32_t) override { return {}; }
+  const std::string& source() const override { return source_; }
+
+ private:
+  std::string source_;
+};
 
 template <int N>
 struct Bound {
@@ -205,7 +218,7 @@ TEST_F(StreamDirector, ExplicitExportsBypassTheCallbacks) {
   EXPECT_EQ(first_.lastOrigin, -1);
 
   // On a stream of the library they run the base bodies too, not the stream's own.
-  void* memory = hold(tamrel::internal::makeMemoryStream(size_t(4)));
+  void* memory = hold(tamrel::StreamAccessFactory::allocate(4));
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_ReadSwigExplicitStreamAccess(memory, 4, buffer), 0u);
   ExpectError(Error::Application, kFixed);
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_Read(memory, 4, buffer), 4u);
@@ -244,7 +257,7 @@ TEST_F(StreamDirector, NullReturnsOfTheCaller) {
 
 TEST_F(StreamDirector, StorageIsSharedWithTheCaller) {
   Bound<0>::connect(stream_);
-  first_.storage = hold(tamrel::internal::makeFileStorage("somewhere"));
+  first_.storage = hold<tamrel::DataStorage>(std::make_shared<NamedStorage>("somewhere"));
   void* got = CSharp_Tamrel_DataAccess_GetStorage(stream_);
   ASSERT_NE(got, nullptr);
   EXPECT_NE(got, first_.storage);

@@ -12,9 +12,9 @@
 #include <tamrel/Region.h>
 #include <tamrel/TensorView.h>
 #include <tamrel/Vector.h>
+#include <tamrel/ViewFactory.h>
 
 #include "FrameViewsTest.h"
-#include "standin/tamrel/src/internal/Frames.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
@@ -48,7 +48,7 @@ class Tensor : public Caller {
  protected:
   void SetUp() override {
     Caller::SetUp();
-    tensor_ = tamrel::internal::makeTensor(vec({3, 2}), kUint16);
+    tensor_ = tamrel::TensorViewFactory::allocate(vec({3, 2}), kUint16);
     handle_ = hold(tensor_);
   }
   void TearDown() override {

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <tamrel/DataFrameView.h>
+#include <tamrel/AccessFactory.h>
 #include <tamrel/Error.h>
 #include <tamrel/ImageView.h>
 #include <tamrel/MultiImageView.h>
@@ -20,7 +22,6 @@
 
 #include "Caller.h"
 #include "Scratch.h"
-#include "standin/tamrel/src/internal/Streams.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
@@ -176,11 +177,12 @@ TEST_F(ViewFactories, ShapeAndTypeFormsMakeTheirKindOfImage) {
   // The buffer image works in the caller's memory; the file holds the raw pixels.
   EXPECT_EQ(caller[5], 42);
   ReleaseAll();
-  auto access = tamrel::internal::mapFile(path, false);
-  uint8_t bytes[6] = {};
-  ASSERT_EQ(access->read(0, 6, bytes), 6u);
-  EXPECT_EQ(bytes[5], 42);
-  access.reset();
+  {
+    std::ifstream file(path, std::ios::binary);
+    char bytes[6] = {};
+    ASSERT_TRUE(file.read(bytes, 6));
+    EXPECT_EQ(bytes[5], 42);
+  }
   std::filesystem::remove(path);
 }
 
@@ -212,7 +214,7 @@ TEST_F(ViewFactories, TemporaryFilesGoWithTheirImages) {
 
 TEST_F(ViewFactories, RandomAccessImageFollowsTheLayout) {
   std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 6};
-  void* access = Shared(tamrel::internal::makeBufferRandomAccess(bytes.data(), bytes.size()));
+  void* access = Shared(tamrel::RandomAccessFactory::fromBuffer(bytes.data(), bytes.size()));
   // First dimension fastest (the default), and last dimension fastest.
   void* first = Image(CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_3(access, Shape({3, 2}), Type(kU8)));
   void* last = Image(CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_1(access, 1, Shape({3, 2}), Type(kU8)));
@@ -256,7 +258,7 @@ TEST_F(ViewFactories, RandomAccessRegionsOfEveryJoinMoveTheirOwnBytes) {
                    std::to_string(c.origin[1]) + "," + std::to_string(c.origin[2]));
       std::vector<uint8_t> bytes(60);
       for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i);
-      void* access = Shared(tamrel::internal::makeBufferRandomAccess(bytes.data(), bytes.size()));
+      void* access = Shared(tamrel::RandomAccessFactory::fromBuffer(bytes.data(), bytes.size()));
       void* image =
           Image(CSharp_Tamrel_ImageViewFactory_FromRandomAccess__SWIG_1(access, layout, Shape({5, 4, 3}), Type(kU8)));
       ASSERT_NE(image, nullptr);

@@ -1,10 +1,11 @@
 // Views, extensions and the extension provider through the C ABI: plain views and extensions,
-// the extensions of the library's images, and test extensions that fail on demand.
+// and test views and extensions that answer what the test chooses or fail on demand.
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <tamrel/Error.h>
@@ -13,7 +14,6 @@
 
 #include "TamrelNetWrapper.h"
 #include "ViewExports.h"
-#include "standin/tamrel/src/internal/Images.h"
 
 namespace {
 
@@ -76,6 +76,82 @@ class Renames : public tamrel::ColumnRenamingExtension {
   }
 };
 
+// A view carrying the extensions it is given, under their identifiers.
+class ViewWith : public tamrel::View {
+ public:
+  ViewWith(std::initializer_list<std::pair<size_t, std::shared_ptr<Extension>>> extensions) {
+    for (const auto& [id, extension] : extensions) setExtension(id, extension);
+  }
+};
+
+class FixedParallel : public tamrel::ParallelAccessExtension {
+ public:
+  explicit FixedParallel(uint64_t mask) : mask_(mask) {}
+  tamrel::ParallelAccessCapabilitySet capabilities() const override { return tamrel::ParallelAccessCapabilitySet(mask_); }
+
+ private:
+  uint64_t mask_;
+};
+
+class FixedOrigin : public tamrel::ViewOriginExtension {
+ public:
+  FixedOrigin(uint64_t uid, std::vector<std::shared_ptr<tamrel::View>> parents)
+      : uid_(uid), parents_(std::move(parents)) {}
+  uint64_t uid() const override { return uid_; }
+  size_t parentCount() const override { return parents_.size(); }
+  std::shared_ptr<tamrel::View> parent(size_t index) const override {
+    if (index >= parents_.size()) throw tamrel::InvalidArgument("no parent " + std::to_string(index));
+    return parents_[index];
+  }
+  tamrel::DataOrigin dataOrigin() const override { return tamrel::DataOrigin::Derived; }
+  std::string displayName() const override { return "stack"; }
+
+ private:
+  uint64_t uid_;
+  std::vector<std::shared_ptr<tamrel::View>> parents_;
+};
+
+class FixedLut : public tamrel::LutExtension {
+ public:
+  explicit FixedLut(tamrel::LookUpTable lut) : lut_(std::move(lut)) {}
+  const tamrel::LookUpTable& lut() const override { return lut_; }
+
+ private:
+  tamrel::LookUpTable lut_;
+};
+
+// A tiling of a 3 x 2 block of bytes in tiles of one column: tile i is column i. Reading a tile
+// gives its bytes; writing records what the binding passed.
+class ColumnTiling : public tamrel::TilingInfoExtension {
+ public:
+  ColumnTiling() : size_(vec({1, 2})), grid_(vec({3, 1})) {
+    for (uint64_t i = 0; i < 3; ++i) grid_.setAt(vec({i, 0}), i);
+  }
+  const VectorXu64& maxTileSize() const override { return size_; }
+  size_t tileCount() const override { return 3; }
+  RegionXu64 tileRegion(size_t index) const override {
+    check(index);
+    return RegionXu64(vec({index, 0}), vec({1, 2}));
+  }
+  const tamrel::ArrayXu64& tilingGrid() const override { return grid_; }
+  void readTile(size_t index, void* destination) const override {
+    check(index);
+    std::memcpy(destination, &bytes[2 * index], 2);
+  }
+  void writeTile(size_t index, const void* source) override {
+    check(index);
+    std::memcpy(&bytes[2 * index], source, 2);
+  }
+  uint8_t bytes[6] = {10, 11, 20, 21, 30, 31};
+
+ private:
+  static void check(size_t index) {
+    if (index >= 3) throw tamrel::InvalidArgument("no tile " + std::to_string(index));
+  }
+  VectorXu64 size_;
+  tamrel::ArrayXu64 grid_;
+};
+
 // A tiling whose counting, sizing and tile reading fail.
 class BrokenTiling : public tamrel::TilingInfoExtension {
  public:
@@ -129,10 +205,10 @@ TEST_F(ViewTest, CastsOfNothingAndOfPlainExtensionsGiveNull) {
   ExpectNoReport();
 }
 
-TEST_F(ViewTest, ALibraryMadeExtensionCastsToItsOwnClassOnly) {
-  auto image = tamrel::internal::makeMemoryImage(vec({4, 4}), DataType(DataTypeId::Uint8));
-  void* handle = hold(image);
-  void* view = CSharp_Tamrel_ImageView_SWIGSmartPtrUpcast(handle);
+TEST_F(ViewTest, AViewsExtensionCastsToItsOwnClassOnly) {
+  auto image = std::make_shared<ViewWith>(
+      std::initializer_list<std::pair<size_t, std::shared_ptr<Extension>>>{{2, std::make_shared<FixedParallel>(0x3)}});
+  void* view = hold<tamrel::View>(image);
   void* general = CSharp_Tamrel_View_Extension(view, 2);
   ASSERT_NE(general, nullptr);
   const Extension* object = held<Extension>(general).get();
@@ -150,20 +226,19 @@ TEST_F(ViewTest, ALibraryMadeExtensionCastsToItsOwnClassOnly) {
   // Each handle is an owner of its own: the extension outlives the view and the other handles.
   CSharp_Tamrel_delete_Extension(general);
   CSharp_Tamrel_delete_View(view);
-  CSharp_Tamrel_delete_ImageView(handle);
   image.reset();
   void* up = CSharp_Tamrel_ParallelAccessExtension_SWIGSmartPtrUpcast(parallel);
   CSharp_Tamrel_delete_ParallelAccessExtension(parallel);
   EXPECT_EQ(held<Extension>(up).get(), object);
   ExpectNoReport();
   EXPECT_EQ(Take(CSharp_Tamrel_ParallelAccessExtension_ToString(converted)),
-            "ParallelAccessExtension(ParallelRead, ParallelWrite)");
+            held<tamrel::ParallelAccessExtension>(converted)->toString());
   CSharp_Tamrel_delete_Extension(up);
   CSharp_Tamrel_delete_ParallelAccessExtension(converted);
 }
 
 TEST_F(ViewTest, ParallelAccessSupportTestsEveryFlag) {
-  void* parallel = hold(tamrel::internal::makeParallelAccess(tamrel::ParallelAccessCapabilitySet(uint64_t(0x1))));
+  void* parallel = hold<tamrel::ParallelAccessExtension>(std::make_shared<FixedParallel>(0x1));
   void* caps = CSharp_Tamrel_ParallelAccessExtension_GetCapabilities(parallel);
   EXPECT_EQ(CSharp_Tamrel_ImageSourceCapabilitySet_Value(caps), 0x1u);
   CSharp_Tamrel_delete_ImageSourceCapabilitySet(caps);
@@ -171,7 +246,8 @@ TEST_F(ViewTest, ParallelAccessSupportTestsEveryFlag) {
     tamrel::ParallelAccessCapabilitySet set(mask);
     EXPECT_EQ(CSharp_Tamrel_ParallelAccessExtension_Support(parallel, &set), expected) << mask;
   }
-  EXPECT_EQ(Take(CSharp_Tamrel_ParallelAccessExtension_ToString(parallel)), "ParallelAccessExtension(ParallelRead)");
+  EXPECT_EQ(Take(CSharp_Tamrel_ParallelAccessExtension_ToString(parallel)),
+            held<tamrel::ParallelAccessExtension>(parallel)->toString());
   ExpectNoReport();
   EXPECT_EQ(CSharp_Tamrel_ParallelAccessExtension_Support(parallel, nullptr), 0u);
   ExpectNull("Attempt to dereference null tamrel::ParallelAccessCapabilitySet");
@@ -179,23 +255,21 @@ TEST_F(ViewTest, ParallelAccessSupportTestsEveryFlag) {
 }
 
 TEST_F(ViewTest, ViewOriginNamesItsParentsAndRefusesIndicesPastThem) {
-  auto first = tamrel::internal::makeMemoryImage(vec({2}), DataType(DataTypeId::Uint8));
-  auto second = tamrel::internal::makeMemoryImage(vec({2}), DataType(DataTypeId::Uint8));
-  std::shared_ptr<tamrel::View> firstView = first;
-  auto origin = tamrel::internal::makeViewOrigin(tamrel::DataOrigin::Derived, "stack", {first, second});
-  void* handle = hold(origin);
+  std::shared_ptr<tamrel::View> first = std::make_shared<tamrel::View>();
+  std::shared_ptr<tamrel::View> second = std::make_shared<tamrel::View>();
+  const uint64_t uid = 0x123456789ABCull;  // beyond 32 bits
+  auto origin = std::make_shared<FixedOrigin>(uid, std::vector<std::shared_ptr<tamrel::View>>{first, second});
+  void* handle = hold<tamrel::ViewOriginExtension>(origin);
 
   EXPECT_EQ(CSharp_Tamrel_ViewOriginExtension_ParentCount(handle), 2u);
   void* parent = CSharp_Tamrel_ViewOriginExtension_Parent(handle, 0);
   ASSERT_NE(parent, nullptr);
-  EXPECT_EQ(held<tamrel::View>(parent), firstView);
+  EXPECT_EQ(held<tamrel::View>(parent), first);
   CSharp_Tamrel_delete_View(parent);
   EXPECT_EQ(CSharp_Tamrel_ViewOriginExtension_DataOrigin(handle), int32_t(tamrel::DataOrigin::Derived));
   EXPECT_EQ(Take(CSharp_Tamrel_ViewOriginExtension_DisplayName(handle)), "stack");
-  const uint64_t uid = CSharp_Tamrel_ViewOriginExtension_Uid(handle);
-  EXPECT_EQ(uid, origin->uid());
-  EXPECT_EQ(Take(CSharp_Tamrel_ViewOriginExtension_ToString(handle)),
-            "ViewOrigin(uid " + std::to_string(uid) + ", Derived, \"stack\", 2 parents)");
+  EXPECT_EQ(CSharp_Tamrel_ViewOriginExtension_Uid(handle), uid);
+  EXPECT_EQ(Take(CSharp_Tamrel_ViewOriginExtension_ToString(handle)), origin->toString());
   ExpectNoReport();
 
   for (uint32_t index : {2u, 0xFFFFFFFFu}) {
@@ -203,83 +277,63 @@ TEST_F(ViewTest, ViewOriginNamesItsParentsAndRefusesIndicesPastThem) {
     ExpectError(Error::Application, kFixed);
   }
 
-  // The origin of a library image, reached through the view.
-  void* image = hold<tamrel::ImageView>(first);
-  void* view = CSharp_Tamrel_ImageView_SWIGSmartPtrUpcast(image);
-  void* own = CSharp_Tamrel_View_ViewOrigin(view);
+  // The origin of a view, reached through the view and through its extension table.
+  auto view = std::make_shared<ViewWith>(std::initializer_list<std::pair<size_t, std::shared_ptr<Extension>>>{{3, origin}});
+  void* viewHandle = hold<tamrel::View>(view);
+  void* own = CSharp_Tamrel_View_ViewOrigin(viewHandle);
   ASSERT_NE(own, nullptr);
-  EXPECT_EQ(CSharp_Tamrel_ViewOriginExtension_DataOrigin(own), int32_t(tamrel::DataOrigin::Memory));
-  EXPECT_EQ(CSharp_Tamrel_ViewOriginExtension_ParentCount(own), 0u);
-  EXPECT_NE(CSharp_Tamrel_ViewOriginExtension_Uid(own), uid);
-  void* general = CSharp_Tamrel_View_Extension(view, 3);
+  EXPECT_EQ(held<tamrel::ViewOriginExtension>(own), origin);
+  void* general = CSharp_Tamrel_View_Extension(viewHandle, 3);
   void* converted = CSharp_Tamrel_ExtensionProvider_ToViewOrigin(general);
   EXPECT_EQ(held<tamrel::ViewOriginExtension>(converted), held<tamrel::ViewOriginExtension>(own));
   for (void* h : {converted, own}) CSharp_Tamrel_delete_ViewOriginExtension(h);
   CSharp_Tamrel_delete_Extension(general);
-  CSharp_Tamrel_delete_View(view);
-  CSharp_Tamrel_delete_ImageView(image);
+  CSharp_Tamrel_delete_View(viewHandle);
   CSharp_Tamrel_delete_ViewOriginExtension(handle);
   ExpectNoReport();
 }
 
-TEST_F(ViewTest, TilesCoverTheImageAndRoundTrip) {
-  // A 5 x 3 uint16 image in tiles of at most 2 x 2: 3 x 2 tiles, the last ones clipped.
-  auto image = tamrel::internal::makeMemoryImage(vec({5, 3}), DataType(DataTypeId::Uint16));
-  std::shared_ptr<tamrel::ImageView> pixels = image;
-  auto tiling = tamrel::internal::makeTilingInfo(
-      vec({5, 3}), vec({2, 2}), [pixels](const RegionXu64& r, void* d) { pixels->readRegion(r, d); },
-      [pixels](const RegionXu64& r, const void* s) { pixels->writeRegion(r, s); });
-  void* handle = hold(tiling);
+TEST_F(ViewTest, TilesCrossAsCopiesAndTheirBuffersAsGiven) {
+  auto tiling = std::make_shared<ColumnTiling>();
+  void* handle = hold<tamrel::TilingInfoExtension>(tiling);
 
   void* size = CSharp_Tamrel_TilingInfoExtension_MaxTileSize(handle);
-  EXPECT_EQ(*static_cast<VectorXu64*>(size), vec({2, 2}));
+  ASSERT_NE(size, nullptr);
+  EXPECT_NE(size, static_cast<const void*>(&tiling->maxTileSize()));  // a copy
+  EXPECT_EQ(*static_cast<VectorXu64*>(size), vec({1, 2}));
   CSharp_Tamrel_delete_VectorXu64(size);
-  const uint32_t count = CSharp_Tamrel_TilingInfoExtension_TileCount(handle);
-  ASSERT_EQ(count, 6u);
+  EXPECT_EQ(CSharp_Tamrel_TilingInfoExtension_TileCount(handle), 3u);
   void* grid = CSharp_Tamrel_TilingInfoExtension_TilingGrid(handle);
-  const auto& array = *static_cast<tamrel::ArrayXu64*>(grid);
-  EXPECT_EQ(array.shape(), vec({3, 2}));
-  EXPECT_EQ(array.at(vec({1, 1})), 4u);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_NE(grid, static_cast<const void*>(&tiling->tilingGrid()));
+  EXPECT_EQ(static_cast<tamrel::ArrayXu64*>(grid)->at(vec({2, 0})), 2u);
   CSharp_Tamrel_delete_ArrayXu64(grid);
 
-  // Every tile written with its own number: each element then holds the tile covering it.
-  size_t covered = 0;
-  for (uint32_t tile = 0; tile < count; ++tile) {
+  for (uint32_t tile = 0; tile < 3; ++tile) {
     void* region = CSharp_Tamrel_TilingInfoExtension_TileRegion(handle, tile);
     ASSERT_NE(region, nullptr);
-    const auto& r = *static_cast<RegionXu64*>(region);
-    covered += r.elementCount();
-    std::vector<uint16_t> source(r.elementCount(), uint16_t(10 + tile));
-    CSharp_Tamrel_TilingInfoExtension_WriteTile(handle, tile, source.data());
-    std::vector<uint16_t> back(r.elementCount(), 0);
-    CSharp_Tamrel_TilingInfoExtension_ReadTile(handle, tile, back.data());
-    EXPECT_EQ(back, source) << tile;
+    EXPECT_EQ(*static_cast<RegionXu64*>(region), RegionXu64(vec({tile, 0}), vec({1, 2})));
     CSharp_Tamrel_delete_RegionXu64(region);
+    uint8_t back[2] = {};
+    CSharp_Tamrel_TilingInfoExtension_ReadTile(handle, tile, back);
+    EXPECT_EQ(back[0], 10 * (tile + 1));
+    EXPECT_EQ(back[1], 10 * (tile + 1) + 1);
   }
-  EXPECT_EQ(covered, 15u);
-  const auto* raw = static_cast<const uint16_t*>(image->rawBuffer());
-  EXPECT_EQ(raw[4 + 5 * 2], 15);  // element (4, 2): tile (2, 1)
-  EXPECT_EQ(raw[1 + 5 * 1], 10);  // element (1, 1): tile (0, 0)
-  void* last = CSharp_Tamrel_TilingInfoExtension_TileRegion(handle, 5);
-  EXPECT_EQ(*static_cast<RegionXu64*>(last), RegionXu64(vec({4, 2}), vec({1, 1})));
-  CSharp_Tamrel_delete_RegionXu64(last);
+  const uint8_t written[2] = {7, 8};
+  CSharp_Tamrel_TilingInfoExtension_WriteTile(handle, 1, written);
+  EXPECT_EQ(tiling->bytes[2], 7);
+  EXPECT_EQ(tiling->bytes[3], 8);
   ExpectNoReport();
 
-  std::vector<uint16_t> buffer(4, 3);
-  EXPECT_EQ(CSharp_Tamrel_TilingInfoExtension_TileRegion(handle, 6), nullptr);
+  // A tile index past the tiling: the library's refusal, under each export's translation.
+  uint8_t buffer[2] = {3, 3};
+  EXPECT_EQ(CSharp_Tamrel_TilingInfoExtension_TileRegion(handle, 3), nullptr);
   ExpectError(Error::Application, kFixed);
-  CSharp_Tamrel_TilingInfoExtension_ReadTile(handle, 6, buffer.data());
+  CSharp_Tamrel_TilingInfoExtension_ReadTile(handle, 0xFFFFFFFFu, buffer);
   ExpectError(Error::Application, kFixed);
-  CSharp_Tamrel_TilingInfoExtension_WriteTile(handle, 0xFFFFFFFFu, buffer.data());
+  CSharp_Tamrel_TilingInfoExtension_WriteTile(handle, 3, buffer);
   ExpectError(Error::Application, kFixed);
-  EXPECT_EQ(buffer, std::vector<uint16_t>(4, 3));
-
-  // Without a writer the tiles are read-only.
-  void* readOnly = hold(tamrel::internal::makeTilingInfo(
-      vec({5, 3}), vec({2, 2}), [pixels](const RegionXu64& r, void* d) { pixels->readRegion(r, d); }, nullptr));
-  CSharp_Tamrel_TilingInfoExtension_WriteTile(readOnly, 0, buffer.data());
-  ExpectError(Error::Application, kFixed);
-  CSharp_Tamrel_delete_TilingInfoExtension(readOnly);
+  EXPECT_EQ(buffer[0], 3);
   CSharp_Tamrel_delete_TilingInfoExtension(handle);
 }
 
@@ -350,7 +404,7 @@ TEST_F(ViewTest, ColumnUnitsAndRenamings) {
 TEST_F(ViewTest, TheLookUpTableIsHandedOutAsACopy) {
   tamrel::LookUpTable table(DataType(DataTypeId::Uint8), 4);
   static_cast<uint8_t*>(table.buffer())[2] = 42;
-  void* lut = hold(tamrel::internal::makeLutExtension(table));
+  void* lut = hold<tamrel::LutExtension>(std::make_shared<FixedLut>(table));
   void* copy = CSharp_Tamrel_LutExtension_Lut(lut);
   ASSERT_NE(copy, nullptr);
   auto& entries = *static_cast<tamrel::LookUpTable*>(copy);

@@ -67,9 +67,22 @@ void caller::PrintTo(const caller::Report& r, std::ostream* os) {
       << (r.param_name_null ? "" : " (with a parameter name)");
 }
 
+namespace {
+
+// The reports recorded so far, taken out of the record before anything is asserted: a failed
+// expectation leaves nothing behind for the next one to trip over.
+std::vector<caller::Report> take_reports() {
+  std::vector<caller::Report> taken;
+  std::lock_guard<std::mutex> lock(caller::g_mutex);
+  taken.swap(caller::reports());
+  return taken;
+}
+
+}  // namespace
+
 void Caller::SetUp() {
   caller::register_with(caller::tamrel_module());
-  caller::reports().clear();
+  take_reports();
 }
 
 void Caller::TearDown() {
@@ -80,28 +93,25 @@ void Caller::TearDown() {
 }
 
 void Caller::ExpectError(caller::Error code, const std::string& message) {
-  auto& r = caller::reports();
+  const auto r = take_reports();
   ASSERT_EQ(r.size(), 1u) << ::testing::PrintToString(r);
   EXPECT_FALSE(r[0].argument) << ::testing::PrintToString(r[0]);
   EXPECT_EQ(r[0].code, static_cast<int32_t>(code)) << ::testing::PrintToString(r[0]);
   EXPECT_EQ(r[0].message, message);
-  r.clear();
 }
 
 void Caller::ExpectArgError(caller::ArgError code, const std::string& message) {
-  auto& r = caller::reports();
+  const auto r = take_reports();
   ASSERT_EQ(r.size(), 1u) << ::testing::PrintToString(r);
   EXPECT_TRUE(r[0].argument) << ::testing::PrintToString(r[0]);
   EXPECT_EQ(r[0].code, static_cast<int32_t>(code)) << ::testing::PrintToString(r[0]);
   EXPECT_EQ(r[0].message, message);
   EXPECT_TRUE(r[0].param_name_null);
-  r.clear();
 }
 
 void Caller::ExpectNoReport() {
-  auto& r = caller::reports();
+  const auto r = take_reports();
   EXPECT_TRUE(r.empty()) << ::testing::PrintToString(r);
-  r.clear();
 }
 
 void* Caller::Own(void* handle, void (*destroy)(void*)) {

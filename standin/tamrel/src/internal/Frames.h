@@ -26,23 +26,23 @@ namespace internal {
 
 // An editable list of the given frames (an empty frame: InvalidArgument), with the given
 // metadata (may be empty). Capabilities Read and Edit.
-TAMREL_API std::shared_ptr<MultiImageView> makeMultiImage(std::vector<std::shared_ptr<ImageView>> frames = {},
+std::shared_ptr<MultiImageView> makeMultiImage(std::vector<std::shared_ptr<ImageView>> frames = {},
                                                           std::shared_ptr<MetadataNode> metadata = {},
                                                           const Origin& origin = {});
 
 // A data frame of no columns and no rows. Capabilities Read, Write and Reshape; it carries a
 // column-unit and a column-renaming extension over its own column table.
-TAMREL_API std::shared_ptr<DataFrameView> makeDataFrame(const Origin& origin = {});
+std::shared_ptr<DataFrameView> makeDataFrame(const Origin& origin = {});
 // The same, reshaped as DataFrameView::reshape(shape, names, types) does: shape[0] columns of
 // shape[1] rows of zeros or empty strings. Reads shape[0] names and types.
-TAMREL_API std::shared_ptr<DataFrameView> makeDataFrame(const Vector2u64& shape, const std::string* names,
+std::shared_ptr<DataFrameView> makeDataFrame(const Vector2u64& shape, const std::string* names,
                                                         const DataType* types,
                                                         const Origin& origin = {});
 
 // A zeroed tensor of the given shape (at least one axis; extents may be 0) and numeric type.
 // Capabilities Read, Write and Reshape. An empty shape: InvalidArgument; a type that is not
 // numeric: NotImplemented; more bytes than the allocation cap: Error.
-TAMREL_API std::shared_ptr<TensorView> makeTensor(const VectorXu64& shape, DataType type,
+std::shared_ptr<TensorView> makeTensor(const VectorXu64& shape, DataType type,
                                                   const Origin& origin = {});
 
 }  // namespace internal

@@ -8,6 +8,7 @@
 
 #include <tamrel/Export.h>
 
+
 namespace tamrel {
 namespace internal {
 
@@ -23,6 +24,7 @@ struct HttpSettings {
   std::string trustedCertificates;
 };
 
+// Exported for the library's own tests, the only callers outside the library.
 TAMREL_API HttpSettings httpSettings();
 TAMREL_API void setHttpSettings(const HttpSettings& settings);
 
