@@ -33,22 +33,7 @@ using tamrel::VectorXu64;
 constexpr char kFixed[] = "C++ tamrel::Error exception thrown";
 constexpr uint64_t kRead = 0x1, kWrite = 0x2;
 
-class ImagesTest : public Caller {
- protected:
-  // A 5 x 4 x 3 image of uint16, shared by the test's handle.
-  void SetUp() override {
-    Caller::SetUp();
-    memory = tamrel::ImageViewFactory::allocate(vec({5, 4, 3}), DataType(DataTypeId::Uint16));
-    image = hold(memory);
-  }
-  void TearDown() override {
-    CSharp_Tamrel_delete_ImageView(image);
-    Caller::TearDown();
-  }
-
-  std::shared_ptr<ImageView> memory;
-  void* image = nullptr;
-};
+class ImagesTest : public view_test::ImageFixture {};
 
 TEST_F(ImagesTest, RegionWritesLandFirstAxisFastestAndReadBack) {
   const RegionXu64 region(vec({1, 1, 1}), vec({3, 2, 2}));
