@@ -21,29 +21,14 @@
 #include <tamrel/Vector.h>
 #include <tamrel/Version.h>
 
+#include "TamrelNetWrapper.h"
+
 #if defined(_WIN32)
 #define BENCH_STDCALL __stdcall
 #else
 #define BENCH_STDCALL
 #endif
 
-extern "C" {
-using ExceptionCallback = void(BENCH_STDCALL*)(const char*);
-using ArgumentCallback = void(BENCH_STDCALL*)(const char*, const char*);
-void SWIGRegisterExceptionCallbacks_Tamrel(ExceptionCallback, ExceptionCallback, ExceptionCallback,
-                                           ExceptionCallback, ExceptionCallback, ExceptionCallback,
-                                           ExceptionCallback, ExceptionCallback, ExceptionCallback,
-                                           ExceptionCallback, ExceptionCallback);
-void SWIGRegisterExceptionArgumentCallbacks_Tamrel(ArgumentCallback, ArgumentCallback, ArgumentCallback);
-double CSharp_Tamrel_VectorXd_Dot(void*, void*);
-uint32_t CSharp_Tamrel_Versioning_CheckCompatibility__SWIG_0(void*);
-void* CSharp_Tamrel_new_VectorXd__SWIG_1(uint32_t);
-void CSharp_Tamrel_delete_VectorXd(void*);
-void* CSharp_Tamrel_RegionXu64_ExtractSliceFromAxis(void*, uint32_t, uint64_t);
-void* CSharp_Tamrel_RegionXu64_Intersection(void*, void*);
-void CSharp_Tamrel_delete_RegionXu64(void*);
-void CSharp_Tamrel_DataFrameView_Write__SWIG_1(void*, uint32_t, uint32_t, uint32_t, const char**);
-}
 
 namespace {
 
@@ -65,8 +50,8 @@ void registerCallbacks() {
 
 // The references call the callback through a pointer the compiler cannot see through, as the
 // exports do.
-ExceptionCallback volatile exceptionCallback = onException;
-ArgumentCallback volatile argumentCallback = onArgument;
+TamrelExceptionCallback volatile exceptionCallback = onException;
+TamrelArgumentExceptionCallback volatile argumentCallback = onArgument;
 
 // ---- a null argument -----------------------------------------------------------------------
 
