@@ -5,14 +5,19 @@
 #include <string>
 #include <vector>
 
+#include <tamrel/Array.h>
+#include <tamrel/Vector.h>
+
 #include "ArrayShapes.h"
 #include "runtime/ElementTypes.h"
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
 
 using caller::Error;
+using caller::library_what;
 using shapes::Values;
 
 template <class T>
@@ -90,6 +95,9 @@ class Arrays : public Caller {
   void* Own(void* array) { return h_.Keep(array, A::destroy); }
   void* Vec(std::initializer_list<uint64_t> v) { return h_.Vec(v); }
   void* Make(std::initializer_list<uint64_t> shape) { return Own(A::fromShape(Vec(shape))); }
+  // The library's objects behind the handles.
+  static tamrel::ArrayX<T>& Object(void* array) { return *static_cast<tamrel::ArrayX<T>*>(array); }
+  static const tamrel::VectorXu64& Vector(void* vector) { return *static_cast<tamrel::VectorXu64*>(vector); }
   // Writes Mark(p) at every position p of a 2 x 3 array (first index fastest).
   void Fill23(void* array) {
     for (uint64_t j = 0; j < 3; ++j)
@@ -139,12 +147,14 @@ TYPED_TEST(Arrays, ReshapeToAnotherCountIsRefused) {
   using A = Api<TypeParam>;
   void* a = this->Make({2, 3});
   this->Fill23(a);
-  A::reshape(a, this->Vec({4, 2}));
-  this->ExpectInvalid("cannot reshape 6 elements to [4, 2]");
-  A::reshape(a, this->Vec({uint64_t(1) << 32, uint64_t(1) << 32, 6}));
-  this->ExpectInvalid("cannot reshape 6 elements to [4294967296, 4294967296, 6]");
-  A::reshape(a, this->Vec({}));
-  this->ExpectInvalid("cannot reshape 6 elements to []");
+  // The element count of the last one wraps to 6 in 64 bits.
+  for (void* shape : {this->Vec({4, 2}), this->Vec({uint64_t(1) << 32, uint64_t(1) << 32, 6}), this->Vec({})}) {
+    A::reshape(a, shape);
+    this->ExpectInvalid(library_what([&] {
+      auto copy = this->Object(a);
+      copy.reshape(this->Vector(shape));
+    }));
+  }
   EXPECT_EQ(shapes::Take(A::shape(a)), (Values{2, 3}));
   EXPECT_EQ(A::at(a, this->Vec({1, 2})), Mark<TypeParam>(5));
 }
@@ -192,14 +202,13 @@ TYPED_TEST(Arrays, MadeFromAnIndexerOfTheirElementSize) {
   // An indexer without a type describes bytes.
   void* bytes = CSharp_Tamrel_new_Indexer__SWIG_5(this->Vec({4}));
   void* b = A::fromIndexer(bytes);
-  CSharp_Tamrel_delete_Indexer(bytes);
   if (sizeof(TypeParam) == 1) {
     EXPECT_NE(this->Own(b), nullptr);
   } else {
     EXPECT_EQ(b, nullptr);
-    this->ExpectInvalid("indexer elements of 1 bytes for an array of " + std::to_string(sizeof(TypeParam)) +
-                        "-byte elements");
+    this->ExpectInvalid(library_what([&] { tamrel::ArrayX<TypeParam>{*static_cast<tamrel::Indexer*>(bytes)}; }));
   }
+  CSharp_Tamrel_delete_Indexer(bytes);
 }
 
 TYPED_TEST(Arrays, NullArgumentsAreReported) {
@@ -238,30 +247,45 @@ TYPED_TEST(Arrays, IndicesOutsideTheShapeAreRefused) {
   using A = Api<TypeParam>;
   void* a = this->Make({2, 3});
   this->Fill23(a);
-  EXPECT_TRUE(SameBits(A::at(a, this->Vec({2, 0})), TypeParam(0)));
-  this->ExpectInvalid("index 2 outside extent 2 of dimension 0");
-  A::setAt(a, this->Vec({0, 3}), TypeParam(1));
-  this->ExpectInvalid("index 3 outside extent 3 of dimension 1");
-  A::setAt(a, this->Vec({1, 2, 0}), TypeParam(1));
-  this->ExpectInvalid("index has 3 dimensions, the shape 2");
+  const auto setAt = [&](void* array, void* index) {
+    return library_what([&] {
+      auto copy = this->Object(array);
+      copy.setAt(this->Vector(index), TypeParam(1));
+    });
+  };
+  void* outside = this->Vec({2, 0});
+  EXPECT_TRUE(SameBits(A::at(a, outside), TypeParam(0)));
+  this->ExpectInvalid(library_what([&] { this->Object(a).at(this->Vector(outside)); }));
+  void* beyond = this->Vec({0, 3});
+  A::setAt(a, beyond, TypeParam(1));
+  this->ExpectInvalid(setAt(a, beyond));
+  void* longer = this->Vec({1, 2, 0});
+  A::setAt(a, longer, TypeParam(1));
+  this->ExpectInvalid(setAt(a, longer));
   EXPECT_EQ(A::at(a, this->Vec({1, 2})), Mark<TypeParam>(5));
 
   void* empty = this->Make({});
   EXPECT_EQ(A::dimensionCount(empty), 0u);
-  A::at(empty, this->Vec({}));
-  this->ExpectInvalid("a shape without dimensions holds no element");
+  void* none = this->Vec({});
+  A::at(empty, none);
+  this->ExpectInvalid(library_what([&] { this->Object(empty).at(this->Vector(none)); }));
 }
 
 TYPED_TEST(Arrays, ArraysAboveTheCapAreRefused) {
   using A = Api<TypeParam>;
-  EXPECT_EQ(A::fromShape(this->Vec({uint64_t(1) << 20, uint64_t(1) << 20})), nullptr);
-  this->ExpectError(Error::Application,
-                    "cannot allocate " + std::to_string((uint64_t(1) << 40) * sizeof(TypeParam)) + " bytes");
-  EXPECT_EQ(A::fromShape(this->Vec({uint64_t(1) << 32, uint64_t(1) << 32})), nullptr);
-  this->ExpectError(Error::Application, "element count exceeds 64 bits");
+  const auto made = [&](void* shape) {
+    return library_what([&] { tamrel::ArrayX<TypeParam>{this->Vector(shape)}; });
+  };
+  void* large = this->Vec({uint64_t(1) << 20, uint64_t(1) << 20});
+  EXPECT_EQ(A::fromShape(large), nullptr);
+  this->ExpectError(Error::Application, made(large));
+  void* uncountable = this->Vec({uint64_t(1) << 32, uint64_t(1) << 32});
+  EXPECT_EQ(A::fromShape(uncountable), nullptr);
+  this->ExpectError(Error::Application, made(uncountable));
   if (sizeof(TypeParam) > 1) {
-    EXPECT_EQ(A::fromShape(this->Vec({uint64_t(1) << 63})), nullptr);
-    this->ExpectError(Error::Application, "array size exceeds 64 bits");
+    void* unsizable = this->Vec({uint64_t(1) << 63});
+    EXPECT_EQ(A::fromShape(unsizable), nullptr);
+    this->ExpectError(Error::Application, made(unsizable));
   }
   // A zero extent is an array without elements.
   void* none = this->Make({3, 0});

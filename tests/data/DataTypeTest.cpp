@@ -4,12 +4,19 @@
 #include <string>
 #include <vector>
 
+#include <tamrel/DataType.h>
+#include <tamrel/Vector.h>
+
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
 
 using caller::Error;
+using caller::library_what;
+using tamrel::DataType;
+using tamrel::PrimitiveTypeId;
 
 // Values of the library's enumerations.
 constexpr int32_t kUnsigned = 1, kSigned = 2, kFloat = 3;
@@ -139,20 +146,21 @@ TEST_F(DataTypes, StandardRange) {
 
 // The three paths of the standard translation, each from a natural library error.
 TEST_F(DataTypes, LibraryErrorsAreTranslated) {
+  const auto unsignedType = static_cast<PrimitiveTypeId>(kUnsigned);
   EXPECT_EQ(CSharp_Tamrel_new_DataType__SWIG_4(kUnsigned, 256, 1), nullptr);
-  ExpectInvalid("bit depth above 255: 256");
+  ExpectInvalid(library_what([&] { DataType(unsignedType, 256, 1); }));
   EXPECT_EQ(CSharp_Tamrel_new_DataType__SWIG_3(kUnsigned, 8, 300, 0), nullptr);
-  ExpectInvalid("element count above 255: 300");
+  ExpectInvalid(library_what([&] { DataType(unsignedType, 8, 300, tamrel::DataTypeInterpretation(0)); }));
   EXPECT_EQ(CSharp_Tamrel_new_DataType__SWIG_4(kUnsigned, 0x80000000u, 1), nullptr);  // zero-extended
-  ExpectInvalid("bit depth above 255: 2147483648");
+  ExpectInvalid(library_what([&] { DataType(unsignedType, size_t(0x80000000u), 1); }));
   EXPECT_EQ(CSharp_Tamrel_DataType_StandardRange(Id(kUtf8)), nullptr);
-  ExpectInvalid("no standard range for utf8");
+  ExpectInvalid(library_what([] { DataType::standardRange(DataType(kUtf8)); }));
 
   EXPECT_EQ(CSharp_Tamrel_new_LookUpTable__SWIG_1(Id(kRgb24), 4), nullptr);
-  ExpectError(Error::InvalidOperation, "look-up table entries of type uint8x3 color");
+  ExpectError(Error::InvalidOperation, library_what([] { tamrel::LookUpTable(DataType(kRgb24), 4); }));
 
   EXPECT_EQ(CSharp_Tamrel_new_LookUpTable__SWIG_1(Id(0x10120), 0xFFFFFFFFu), nullptr);
-  ExpectError(Error::Application, "look-up table too large: 4294967295 entries");
+  ExpectError(Error::Application, library_what([] { tamrel::LookUpTable(DataType(uint64_t(0x10120)), 0xFFFFFFFFu); }));
 }
 
 TEST_F(DataTypes, NullTypeTakenByValue) {
@@ -270,7 +278,7 @@ TEST_F(LookUpTables, ReadOutsideTheTable) {
   void* table = Table(kUint8, 2);
   uint8_t entries[3] = {};
   CSharp_Tamrel_LookUpTable_Read(table, 1, entries, 2);
-  ExpectInvalid("look-up table read of 2 entries from entry 1 beyond its 2 entries");
+  ExpectInvalid(library_what([&] { static_cast<const tamrel::LookUpTable*>(table)->read(1, entries, 2); }));
 }
 
 }  // namespace

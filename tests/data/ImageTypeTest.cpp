@@ -6,7 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include <tamrel/ImageType.h>
+
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
@@ -85,21 +88,26 @@ TEST_F(ImageTypes, RemoveByDimensionIndexAndSet) {
 }
 
 TEST_F(ImageTypes, LibraryErrorsAreTranslated) {
+  using caller::library_what;
+  using tamrel::ImageDimension;
+  using tamrel::ImageType;
   void* t = Of({kColumn, kRow});
+  // The library's calls on a copy of the type behind the handle.
+  const auto copy = [&] { return *static_cast<ImageType*>(t); };
   CSharp_Tamrel_ImageType_Remove__SWIG_1(t, 2);
-  ExpectInvalid("dimension index 2 out of range of [Column, Row]");
+  ExpectInvalid(library_what([&] { copy().remove(size_t(2)); }));
   EXPECT_EQ(CSharp_Tamrel_ImageType_Dimension(t, 7), 0);
-  ExpectInvalid("dimension index 7 out of range of [Column, Row]");
+  ExpectInvalid(library_what([&] { copy().dimension(7); }));
   CSharp_Tamrel_ImageType_Remove__SWIG_1(t, 0x80000000u);  // zero-extended
-  ExpectInvalid("dimension index 2147483648 out of range of [Column, Row]");
+  ExpectInvalid(library_what([&] { copy().remove(size_t(0x80000000u)); }));
   EXPECT_EQ(CSharp_Tamrel_ImageType_IndexDimension(t, kSlice), 0u);
-  ExpectInvalid("dimension 3 not in [Column, Row]");
+  ExpectInvalid(library_what([&] { copy().indexDimension(ImageDimension(kSlice)); }));
   CSharp_Tamrel_ImageType_Add__SWIG_0(t, 99);
-  ExpectInvalid("not an image dimension: 99");
+  ExpectInvalid(library_what([&] { copy().add(ImageDimension(99)); }));
   EXPECT_EQ(CSharp_Tamrel_new_ImageType__SWIG_2(0x0100), nullptr);  // a gap before a dimension
-  ExpectInvalid("not an image type value: 256");
+  ExpectInvalid(library_what([] { ImageType(uint64_t(0x0100)); }));
   EXPECT_EQ(CSharp_Tamrel_new_ImageType__SWIG_2(0x0101), nullptr);  // a repeated dimension
-  ExpectInvalid("not an image type value: 257");
+  ExpectInvalid(library_what([] { ImageType(uint64_t(0x0101)); }));
   EXPECT_EQ(Dimensions(t), (Dims{kColumn, kRow}));
 }
 

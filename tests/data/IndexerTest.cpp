@@ -4,13 +4,31 @@
 #include <string>
 #include <vector>
 
+#include <tamrel/Array.h>
+#include <tamrel/DataType.h>
+#include <tamrel/Vector.h>
+
 #include "ArrayShapes.h"
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
 
 using caller::Error;
+using caller::library_what;
+using tamrel::DataType;
+using tamrel::Indexer;
+using tamrel::MemoryLayout;
+using tamrel::VectorXu64;
+
+// The library's vector of these values.
+VectorXu64 vec(std::initializer_list<uint64_t> values) {
+  VectorXu64 v(values.size());
+  size_t k = 0;
+  for (uint64_t value : values) v[k++] = value;
+  return v;
+}
 using shapes::Values;
 
 constexpr int32_t kFirstFastest = 0;
@@ -218,76 +236,79 @@ TEST_F(Indexers, NullArgumentsAreReportedInOrder) {
 
 TEST_F(Indexers, LibraryErrorsAreTranslated) {
   void* i = Own(CSharp_Tamrel_new_Indexer__SWIG_5(Vec({2, 3})));
+  const Indexer& object = *static_cast<Indexer*>(i);
 
   EXPECT_EQ(CSharp_Tamrel_Indexer_Offset(i, Vec({2, 0})), 0u);
-  ExpectInvalid("index 2 outside extent 2 of dimension 0");
+  ExpectInvalid(library_what([&] { object.offset(vec({2, 0})); }));
   EXPECT_EQ(CSharp_Tamrel_Indexer_ByteOffset(i, Vec({0, 3})), 0u);
-  ExpectInvalid("index 3 outside extent 3 of dimension 1");
+  ExpectInvalid(library_what([&] { object.byteOffset(vec({0, 3})); }));
   EXPECT_EQ(CSharp_Tamrel_Indexer_Offset(i, Vec({1})), 0u);
-  ExpectInvalid("index has 1 dimensions, the shape 2");
+  ExpectInvalid(library_what([&] { object.offset(vec({1})); }));
   EXPECT_EQ(CSharp_Tamrel_Indexer_Shape__SWIG_1(i, 2), 0u);
-  ExpectInvalid("dimension 2 of an indexer of 2 dimensions");
+  ExpectInvalid(library_what([&] { object.shape(size_t(2)); }));
   EXPECT_EQ(CSharp_Tamrel_Indexer_Layout__SWIG_1(i, 0xFFFFFFFFu), 0u);
-  ExpectInvalid("dimension 4294967295 of an indexer of 2 dimensions");
+  ExpectInvalid(library_what([&] { object.layout(size_t(0xFFFFFFFFu)); }));
 
+  // Each refused construction beside the library's own.
   struct Case {
     const char* name;
     std::function<void*()> make;
-    const char* message;
+    std::function<void()> library;
   };
   const Case invalid[] = {
       {"strides of another length", [&] { return CSharp_Tamrel_new_Indexer__SWIG_3(Vec({2, 3}), Vec({1})); },
-       "stride has 1 dimensions, the shape 2"},
+       [] { Indexer(vec({2, 3}), vec({1})); }},
       {"layout of another length",
        [&] { return CSharp_Tamrel_new_Indexer__SWIG_1(Vec({2, 3}), Vec({1, 2}), Vec({0, 1, 2})); },
-       "layout has 3 dimensions, the shape 2"},
+       [] { Indexer(vec({2, 3}), vec({1, 2}), vec({0, 1, 2})); }},
       {"layout repeating a dimension",
        [&] { return CSharp_Tamrel_new_Indexer__SWIG_1(Vec({2, 3}), Vec({1, 2}), Vec({1, 1})); },
-       "layout [1, 1] is not a dimension order"},
+       [] { Indexer(vec({2, 3}), vec({1, 2}), vec({1, 1})); }},
       {"layout naming no dimension",
        [&] {
          return CSharp_Tamrel_new_Indexer__SWIG_9(Vec({2, 3}), Type(shapes::kUint8), Vec({1, 2}), Vec({0, 2}));
        },
-       "layout [0, 2] is not a dimension order"},
+       [] { Indexer(vec({2, 3}), DataType(shapes::kUint8), vec({1, 2}), vec({0, 2})); }},
       {"unknown memory layout", [&] { return CSharp_Tamrel_new_Indexer__SWIG_4(Vec({2, 3}), 7); },
-       "unknown memory layout 7"},
+       [] { Indexer(vec({2, 3}), MemoryLayout(7)); }},
       {"unknown memory layout with strides",
        [&] { return CSharp_Tamrel_new_Indexer__SWIG_2(Vec({2}), Vec({1}), -1); },
-       "unknown memory layout -1"},
+       [] { Indexer(vec({2}), vec({1}), MemoryLayout(-1)); }},
       {"type without bits", [&] { return CSharp_Tamrel_new_Indexer__SWIG_6(Vec({2}), Type(0)); },
-       "data type without bits"},
+       [] { Indexer(vec({2}), DataType(uint64_t(0))); }},
   };
   for (const auto& c : invalid) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.make(), nullptr);
-    ExpectInvalid(c.message);
+    ExpectInvalid(library_what(c.library));
   }
 
   // Packed element types are not handled.
   void* twelveBits = h_.Keep(CSharp_Tamrel_new_DataType__SWIG_4(1, 12, 1));
   EXPECT_EQ(CSharp_Tamrel_new_Indexer__SWIG_6(Vec({4}), twelveBits), nullptr);
-  ExpectError(Error::InvalidOperation, "packed data type of 12 bits");
+  ExpectError(Error::InvalidOperation, library_what([&] { Indexer(vec({4}), *static_cast<DataType*>(twelveBits)); }));
   EXPECT_EQ(CSharp_Tamrel_new_Indexer__SWIG_9(Vec({4}), Type(0x10301), Vec({1}), Vec({0})), nullptr);
-  ExpectError(Error::InvalidOperation, "packed data type of 3 bits");
+  ExpectError(Error::InvalidOperation, library_what([] { Indexer(vec({4}), DataType(uint64_t(0x10301)), vec({1}), vec({0})); }));
 
   // Counts and offsets beyond 64 bits.
   void* huge = Own(CSharp_Tamrel_new_Indexer__SWIG_5(Vec({uint64_t(1) << 32, uint64_t(1) << 32})));
   EXPECT_EQ(CSharp_Tamrel_Indexer_ElementCount(huge), 0u);
-  ExpectError(Error::Application, "element count exceeds 64 bits");
+  ExpectError(Error::Application, library_what([&] { static_cast<Indexer*>(huge)->elementCount(); }));
   EXPECT_EQ(CSharp_Tamrel_Indexer_IsContinuous(huge), 1u);
   void* wide =
       Own(CSharp_Tamrel_new_Indexer__SWIG_6(Vec({uint64_t(1) << 31, uint64_t(1) << 31}), Type(shapes::kFloat64)));
   EXPECT_EQ(CSharp_Tamrel_Indexer_ElementCount(wide), 0u);  // 2^62: the low 32 bits
   EXPECT_EQ(CSharp_Tamrel_Indexer_ByteCount(wide), 0u);
-  ExpectError(Error::Application, "byte count exceeds 64 bits");
+  ExpectError(Error::Application, library_what([&] { static_cast<Indexer*>(wide)->byteCount(); }));
   void* far = Own(CSharp_Tamrel_new_Indexer__SWIG_3(Vec({4}), Vec({uint64_t(1) << 63})));
   EXPECT_EQ(CSharp_Tamrel_Indexer_Offset(far, Vec({1})), 0u);  // 2^63: the low 32 bits
   ExpectNoReport();
   EXPECT_EQ(CSharp_Tamrel_Indexer_Offset(far, Vec({2})), 0u);
-  ExpectError(Error::Application, "offset exceeds 64 bits");
+  ExpectError(Error::Application, library_what([&] { static_cast<Indexer*>(far)->offset(vec({2})); }));
   EXPECT_EQ(CSharp_Tamrel_new_Indexer__SWIG_8(Vec({4}), Type(shapes::kFloat64), Vec({uint64_t(1) << 62})),
             nullptr);
-  ExpectError(Error::Application, "byte stride exceeds 64 bits");
+  ExpectError(Error::Application,
+              library_what([] { Indexer(vec({4}), DataType(shapes::kFloat64), vec({uint64_t(1) << 62})); }));
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include <tamrel/ImageProperties.h>
 
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
 
+using caller::library_what;
 using tamrel::DataType;
 using tamrel::DataTypeId;
 using tamrel::ImageInterpretation;
@@ -147,18 +149,17 @@ TEST_F(Properties, DirectionsFromColumnAndRow) {
 TEST_F(Properties, DirectionsRejectZeroAndSkewAxes) {
   struct Case {
     V3 column, row;
-    const char* message;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {0, 1, 0}, "direction (0, 0, 0) is zero or not finite"},
-      {{1, 0, 0}, {0, 0, 0}, "direction (0, 0, 0) is zero or not finite"},
-      {{1, 0, 0}, {1, 1, 0}, "directions (1, 0, 0) and (1, 1, 0) are not orthogonal"},
+      {{0, 0, 0}, {0, 1, 0}},  // a zero column
+      {{1, 0, 0}, {0, 0, 0}},  // a zero row
+      {{1, 0, 0}, {1, 1, 0}},  // skew
   };
   for (const auto& c : cases) {
     Vector3d column = vec3(c.column[0], c.column[1], c.column[2]);
     Vector3d row = vec3(c.row[0], c.row[1], c.row[2]);
     EXPECT_EQ(CSharp_Tamrel_new_SpatialDirections__SWIG_1(&column, &row), nullptr);
-    ExpectInvalid(c.message);
+    ExpectInvalid(library_what([&] { tamrel::SpatialDirections(column, row); }));
   }
 }
 
@@ -282,24 +283,18 @@ TEST_F(Properties, CalibrationEmptyUnitIsAUnit) {
 }
 
 TEST_F(Properties, SpacingMustBePositive) {
-  struct Case {
-    V3 spacing;
-    const char* message;
-  };
-  const Case cases[] = {
-      {{1, 0, 1}, "spacing (1, 0, 1) is not positive"},
-      {{-2, 1, 1}, "spacing (-2, 1, 1) is not positive"},
-      {{1, 1, NAN}, "spacing (1, 1, nan) is not positive"},
-      {{1, INFINITY, 1}, "spacing (1, inf, 1) is not positive"},
-  };
+  const V3 cases[] = {{1, 0, 1}, {-2, 1, 1}, {1, 1, NAN}, {1, INFINITY, 1}};
   void* cal = MakeCalibration({0, 0, 0}, {3, 3, 3}, "");
   Vector3d origin;
   for (const auto& c : cases) {
-    Vector3d spacing = vec3(c.spacing[0], c.spacing[1], c.spacing[2]);
+    Vector3d spacing = vec3(c[0], c[1], c[2]);
     CSharp_Tamrel_SpatialCalibrationProperty_SetSpacing(cal, &spacing);
-    ExpectInvalid(c.message);
+    ExpectInvalid(library_what([&] {
+      tamrel::SpatialCalibrationProperty copy = *static_cast<tamrel::SpatialCalibrationProperty*>(cal);
+      copy.setSpacing(spacing);
+    }));
     EXPECT_EQ(CSharp_Tamrel_new_SpatialCalibrationProperty__SWIG_2(&origin, &spacing), nullptr);
-    ExpectInvalid(c.message);
+    ExpectInvalid(library_what([&] { tamrel::SpatialCalibrationProperty(origin, spacing); }));
   }
   EXPECT_EQ(Take3(CSharp_Tamrel_SpatialCalibrationProperty_GetSpacing(cal)), (V3{3, 3, 3}));
   ExpectNoReport();
@@ -347,7 +342,7 @@ TEST_F(Properties, ChannelCounts) {
   ExpectNoReport();
   for (int32_t bad : {6, -1, INT32_MIN}) {
     EXPECT_EQ(CSharp_Tamrel_ImageInfoProperty_ChannelCount(bad), 0u);
-    ExpectInvalid("invalid image interpretation " + std::to_string(bad));
+    ExpectInvalid(library_what([&] { tamrel::ImageInfoProperty::channelCount(ImageInterpretation(bad)); }));
   }
 }
 
@@ -409,33 +404,43 @@ TEST_F(Properties, ImageInfoRejectsBadParts) {
   ImageType axes = ImageTypeId::IMAGE;
   Vector2d range = vec2(0, 1), reversed = vec2(2, 1);
   DataType text(DataTypeId::Utf8String);
+  using tamrel::ImageInfoProperty;
+  const auto made = [&](int32_t interpretation, uint32_t bitDepth, const Vector2d& valueRange) {
+    return library_what(
+        [&] { ImageInfoProperty(axes, ImageInterpretation(interpretation), false, bitDepth, valueRange); });
+  };
   EXPECT_EQ(CSharp_Tamrel_new_ImageInfoProperty__SWIG_0(&axes, 1, 0, 0, &range), nullptr);
-  ExpectInvalid("invalid bit depth 0");
+  ExpectInvalid(made(1, 0, range));
   EXPECT_EQ(CSharp_Tamrel_new_ImageInfoProperty__SWIG_0(&axes, 1, 0, 65, &range), nullptr);
-  ExpectInvalid("invalid bit depth 65");
+  ExpectInvalid(made(1, 65, range));
   EXPECT_EQ(CSharp_Tamrel_new_ImageInfoProperty__SWIG_0(&axes, 1, 0, 8, &reversed), nullptr);
-  ExpectInvalid("invalid value range (2, 1)");
+  ExpectInvalid(made(1, 8, reversed));
   EXPECT_EQ(CSharp_Tamrel_new_ImageInfoProperty__SWIG_0(&axes, 9, 0, 8, &range), nullptr);
-  ExpectInvalid("invalid image interpretation 9");
-  const std::string notNumeric = "image elements of type " + text.toString() + " are not numeric";
+  ExpectInvalid(made(9, 8, range));
   EXPECT_EQ(CSharp_Tamrel_new_ImageInfoProperty__SWIG_2(&text), nullptr);
-  ExpectInvalid(notNumeric);
+  ExpectInvalid(library_what([&] { ImageInfoProperty{text}; }));
   EXPECT_EQ(CSharp_Tamrel_new_ImageInfoProperty__SWIG_3(&axes, &text), nullptr);
-  ExpectInvalid(notNumeric);
+  ExpectInvalid(library_what([&] { ImageInfoProperty(axes, text); }));
   EXPECT_EQ(CSharp_Tamrel_new_ImageInfoProperty__SWIG_1(&axes, 1, 0, &text), nullptr);
-  ExpectInvalid(notNumeric);
+  ExpectInvalid(library_what([&] { ImageInfoProperty(axes, ImageInterpretation(1), false, text); }));
 
   // The setters check as the constructor does and leave the information unchanged.
   void* info = MakeInfo(DataTypeId::Uint16);
   void* before = Info(CSharp_Tamrel_new_ImageInfoProperty__SWIG_4(info));
+  const auto set = [&](auto change) {
+    return library_what([&] {
+      ImageInfoProperty copy = *static_cast<ImageInfoProperty*>(info);
+      change(copy);
+    });
+  };
   CSharp_Tamrel_ImageInfoProperty_SetBitDepth(info, 0);
-  ExpectInvalid("invalid bit depth 0");
+  ExpectInvalid(set([](ImageInfoProperty& i) { i.setBitDepth(0); }));
   CSharp_Tamrel_ImageInfoProperty_SetBitDepth(info, 65);
-  ExpectInvalid("invalid bit depth 65");
+  ExpectInvalid(set([](ImageInfoProperty& i) { i.setBitDepth(65); }));
   CSharp_Tamrel_ImageInfoProperty_SetValueRange(info, &reversed);
-  ExpectInvalid("invalid value range (2, 1)");
+  ExpectInvalid(set([&](ImageInfoProperty& i) { i.setValueRange(reversed); }));
   CSharp_Tamrel_ImageInfoProperty_SetInterpretation(info, -3);
-  ExpectInvalid("invalid image interpretation -3");
+  ExpectInvalid(set([](ImageInfoProperty& i) { i.setInterpretation(ImageInterpretation(-3)); }));
   EXPECT_EQ(CSharp_Tamrel_ImageInfoProperty_InternalEqual(info, before), 1u);
 }
 
@@ -663,9 +668,11 @@ TEST_F(Properties, Factories) {
 
   // A null base is no null check: the library gets an empty pointer and refuses it.
   EXPECT_EQ(CSharp_Tamrel_ImageProperties_FromProperties__SWIG_1(nullptr, cal), nullptr);
-  ExpectInvalid("properties is null");
+  ExpectInvalid(library_what([&] {
+    ImageProperties::fromProperties(nullptr, *static_cast<tamrel::SpatialCalibrationProperty*>(cal));
+  }));
   EXPECT_EQ(CSharp_Tamrel_ImageProperties_FromProperties__SWIG_2(nullptr, info), nullptr);
-  ExpectInvalid("properties is null");
+  ExpectInvalid(library_what([&] { ImageProperties::fromProperties(nullptr, *static_cast<tamrel::ImageInfoProperty*>(info)); }));
   // The base is released on the null-check path too.
   EXPECT_EQ(CSharp_Tamrel_ImageProperties_FromProperties__SWIG_2(fromType, nullptr), nullptr);
   ExpectNull(kImageInfoNull);

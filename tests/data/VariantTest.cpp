@@ -12,6 +12,7 @@
 #include <tamrel/Variant.h>
 
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 // X(word, type, scalar overload, array overload, data type id, text of the largest value)
@@ -30,6 +31,14 @@
 namespace {
 
 using caller::Error;
+using caller::library_what;
+using tamrel::VariantDataValueConverter;
+using tamrel::VariantDataValueFactory;
+
+// The library's value behind a handle; empty for a null handle.
+std::shared_ptr<tamrel::VariantDataValue> held(void* handle) {
+  return handle ? *static_cast<std::shared_ptr<tamrel::VariantDataValue>*>(handle) : nullptr;
+}
 
 template <class T>
 struct Api;
@@ -41,6 +50,9 @@ struct Api;
     static constexpr auto single = &CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_0; \
     static constexpr auto element = &CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_1; \
     static constexpr auto array = &CSharp_Tamrel_VariantDataValueConverter_To##W##Array; \
+    static constexpr auto librarySingle = [](void* v) { VariantDataValueConverter::to##W(held(v)); }; \
+    static constexpr auto libraryElement = [](void* v, size_t i) { VariantDataValueConverter::to##W(held(v), i); }; \
+    static constexpr auto libraryArray = [](void* v, T* out, size_t n) { VariantDataValueConverter::to##W##Array(held(v), out, n); }; \
     static constexpr uint64_t id = ID;                                                 \
     static constexpr const char* maxText = MAX;                                        \
     static constexpr const char* name = #W;                                            \
@@ -115,19 +127,20 @@ TYPED_TEST(VariantNumbers, ArrayRoundTripIntoLongerAndShorterBuffers) {
 
   for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(A::element(v, i), in[i]) << i;
   EXPECT_EQ(A::element(v, 3), TypeParam(0));
-  this->ExpectInvalid("index 3 out of range for a value of 3 entries");
+  this->ExpectInvalid(library_what([&] { A::libraryElement(v, 3); }));
   CSharp_Tamrel_delete_VariantDataValue(v);
 }
 
 TYPED_TEST(VariantNumbers, NullValueReachesTheLibraryAsEmpty) {
   using A = Api<TypeParam>;
   EXPECT_EQ(A::single(nullptr), TypeParam(0));
-  this->ExpectInvalid("value is null");
+  this->ExpectInvalid(library_what([] { A::librarySingle(nullptr); }));
   EXPECT_EQ(A::element(nullptr, 0), TypeParam(0));
-  this->ExpectInvalid("value is null");
+  this->ExpectInvalid(library_what([] { A::libraryElement(nullptr, 0); }));
   TypeParam out[1] = {TypeParam(7)};
   EXPECT_EQ(A::array(nullptr, out, 1), 0u);
-  this->ExpectInvalid("value is null");
+  TypeParam scratch[1];
+  this->ExpectInvalid(library_what([&] { A::libraryArray(nullptr, scratch, 1); }));
   EXPECT_EQ(out[0], TypeParam(7));
 }
 
@@ -138,11 +151,11 @@ TYPED_TEST(VariantNumbers, EmptyArrayFromNullPointerAndCountZero) {
   EXPECT_EQ(CSharp_Tamrel_VariantDataValue_GetCount(v), 0u);
   EXPECT_EQ(A::array(v, nullptr, 4), 0u);
   EXPECT_EQ(A::single(v), TypeParam(0));
-  this->ExpectInvalid("index 0 out of range for a value of 0 entries");
+  this->ExpectInvalid(library_what([&] { A::librarySingle(v); }));
   CSharp_Tamrel_delete_VariantDataValue(v);
 
   EXPECT_EQ(A::createArray(nullptr, 2), nullptr);
-  this->ExpectInvalid("elements are null");
+  this->ExpectInvalid(library_what([] { VariantDataValueFactory::create(static_cast<const TypeParam*>(nullptr), 2); }));
 }
 
 TYPED_TEST(VariantNumbers, CloneIsIndependent) {
@@ -177,67 +190,67 @@ std::string text(T x) {
 struct Conversion {
   const char* what;
   void* (*make)();
-  std::string (*convert)(void* value);
+  // The export's conversion, and the library's own.
+  struct {
+    std::string (*binding)(void* value);
+    void (*library)(void* value);
+  } convert;
   const char* expected;  // the result, or null when the conversion is refused
-  const char* message;   // the refusal, through the Argument entry
 };
 
-#define CONVERT(W) [](void* v) { return text(CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_0(v)); }
+#define CONVERT(W)                                                                         \
+  {[](void* v) { return text(CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_0(v)); }, \
+   [](void* v) { VariantDataValueConverter::to##W(held(v)); }}
 #define MAKE(S, X) []() { return CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_##S(X); }
 
 class VariantConversions : public Caller {};
 
 TEST_F(VariantConversions, RangeIsCheckedAndFloatingPointTruncates) {
   const Conversion cases[] = {
-      {"same 8 bits as uint8", MAKE(0, uint8_t(0xFF)), CONVERT(Int32), "255", nullptr},
-      {"same 8 bits as int8", MAKE(4, int8_t(-1)), CONVERT(Int32), "-1", nullptr},
-      {"int32 300 to int8", MAKE(6, 300), CONVERT(Int8), nullptr, "300 is out of range for int8"},
-      {"int32 -128 to int8", MAKE(6, -128), CONVERT(Int8), "-128", nullptr},
-      {"int32 -129 to int8", MAKE(6, -129), CONVERT(Int8), nullptr, "-129 is out of range for int8"},
-      {"int8 -1 to uint32", MAKE(4, int8_t(-1)), CONVERT(Uint32), nullptr, "-1 is out of range for uint32"},
-      {"uint64 max to int64", MAKE(3, UINT64_MAX), CONVERT(Int64), nullptr,
-       "18446744073709551615 is out of range for int64"},
-      {"int64 min to int64", MAKE(7, INT64_MIN), CONVERT(Int64), "-9223372036854775808", nullptr},
-      {"int64 max to uint64", MAKE(7, INT64_MAX), CONVERT(Uint64), "9223372036854775807", nullptr},
-      {"uint32 max to uint16", MAKE(2, UINT32_MAX), CONVERT(Uint16), nullptr,
-       "4294967295 is out of range for uint16"},
-      {"double 2.9 to int32", MAKE(9, 2.9), CONVERT(Int32), "2", nullptr},
-      {"double -2.9 to int32", MAKE(9, -2.9), CONVERT(Int32), "-2", nullptr},
-      {"double -0.5 to uint8", MAKE(9, -0.5), CONVERT(Uint8), "0", nullptr},
-      {"double 255.9 to uint8", MAKE(9, 255.9), CONVERT(Uint8), "255", nullptr},
-      {"double 256 to uint8", MAKE(9, 256.0), CONVERT(Uint8), nullptr, "256 is out of range for uint8"},
-      {"double 2^63 to int64", MAKE(9, 9223372036854775808.0), CONVERT(Int64), nullptr,
-       "9223372036854775808 is out of range for int64"},
-      {"double 1e10 to int32", MAKE(9, 1e10), CONVERT(Int32), nullptr, "1e+10 is out of range for int32"},
-      {"double nan to int32", MAKE(9, std::numeric_limits<double>::quiet_NaN()), CONVERT(Int32), nullptr,
-       "nan is out of range for int32"},
-      {"double 1e300 to float", MAKE(9, 1e300), CONVERT(Float), nullptr, "1e+300 is out of range for float32"},
-      {"double 0.5 to float", MAKE(9, 0.5), CONVERT(Float), "0.5", nullptr},
-      {"float 1.5 to double", MAKE(8, 1.5f), CONVERT(Double), "1.5", nullptr},
-      {"uint16 65535 to float", MAKE(1, uint16_t(65535)), CONVERT(Float), "65535", nullptr},
-      {"text 12 to int32", MAKE(10, "12"), CONVERT(Int32), "12", nullptr},
-      {"text -7 to int8", MAKE(10, "-7"), CONVERT(Int8), "-7", nullptr},
-      {"text 2.7 to int32", MAKE(10, "2.7"), CONVERT(Int32), "2", nullptr},
-      {"text 2.5 to double", MAKE(10, "2.5"), CONVERT(Double), "2.5", nullptr},
-      {"text 300 to int8", MAKE(10, "300"), CONVERT(Int8), nullptr, "300 is out of range for int8"},
-      {"text -1 to uint8", MAKE(10, "-1"), CONVERT(Uint8), nullptr, "-1 is out of range for uint8"},
-      {"text 2^64 to uint64", MAKE(10, "18446744073709551616"), CONVERT(Uint64), nullptr,
-       "18446744073709551616 is out of range for uint64"},
-      {"text abc to int32", MAKE(10, "abc"), CONVERT(Int32), nullptr, "\"abc\" is not a number"},
-      {"text 12x to double", MAKE(10, "12x"), CONVERT(Double), nullptr, "\"12x\" is not a number"},
-      {"empty text to uint16", MAKE(10, ""), CONVERT(Uint16), nullptr, "\"\" is not a number"},
+      {"same 8 bits as uint8", MAKE(0, uint8_t(0xFF)), CONVERT(Int32), "255"},
+      {"same 8 bits as int8", MAKE(4, int8_t(-1)), CONVERT(Int32), "-1"},
+      {"int32 300 to int8", MAKE(6, 300), CONVERT(Int8), nullptr},
+      {"int32 -128 to int8", MAKE(6, -128), CONVERT(Int8), "-128"},
+      {"int32 -129 to int8", MAKE(6, -129), CONVERT(Int8), nullptr},
+      {"int8 -1 to uint32", MAKE(4, int8_t(-1)), CONVERT(Uint32), nullptr},
+      {"uint64 max to int64", MAKE(3, UINT64_MAX), CONVERT(Int64), nullptr},
+      {"int64 min to int64", MAKE(7, INT64_MIN), CONVERT(Int64), "-9223372036854775808"},
+      {"int64 max to uint64", MAKE(7, INT64_MAX), CONVERT(Uint64), "9223372036854775807"},
+      {"uint32 max to uint16", MAKE(2, UINT32_MAX), CONVERT(Uint16), nullptr},
+      {"double 2.9 to int32", MAKE(9, 2.9), CONVERT(Int32), "2"},
+      {"double -2.9 to int32", MAKE(9, -2.9), CONVERT(Int32), "-2"},
+      {"double -0.5 to uint8", MAKE(9, -0.5), CONVERT(Uint8), "0"},
+      {"double 255.9 to uint8", MAKE(9, 255.9), CONVERT(Uint8), "255"},
+      {"double 256 to uint8", MAKE(9, 256.0), CONVERT(Uint8), nullptr},
+      {"double 2^63 to int64", MAKE(9, 9223372036854775808.0), CONVERT(Int64), nullptr},
+      {"double 1e10 to int32", MAKE(9, 1e10), CONVERT(Int32), nullptr},
+      {"double nan to int32", MAKE(9, std::numeric_limits<double>::quiet_NaN()), CONVERT(Int32), nullptr},
+      {"double 1e300 to float", MAKE(9, 1e300), CONVERT(Float), nullptr},
+      {"double 0.5 to float", MAKE(9, 0.5), CONVERT(Float), "0.5"},
+      {"float 1.5 to double", MAKE(8, 1.5f), CONVERT(Double), "1.5"},
+      {"uint16 65535 to float", MAKE(1, uint16_t(65535)), CONVERT(Float), "65535"},
+      {"text 12 to int32", MAKE(10, "12"), CONVERT(Int32), "12"},
+      {"text -7 to int8", MAKE(10, "-7"), CONVERT(Int8), "-7"},
+      {"text 2.7 to int32", MAKE(10, "2.7"), CONVERT(Int32), "2"},
+      {"text 2.5 to double", MAKE(10, "2.5"), CONVERT(Double), "2.5"},
+      {"text 300 to int8", MAKE(10, "300"), CONVERT(Int8), nullptr},
+      {"text -1 to uint8", MAKE(10, "-1"), CONVERT(Uint8), nullptr},
+      {"text 2^64 to uint64", MAKE(10, "18446744073709551616"), CONVERT(Uint64), nullptr},
+      {"text abc to int32", MAKE(10, "abc"), CONVERT(Int32), nullptr},
+      {"text 12x to double", MAKE(10, "12x"), CONVERT(Double), nullptr},
+      {"empty text to uint16", MAKE(10, ""), CONVERT(Uint16), nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     void* v = c.make();
     ASSERT_NE(v, nullptr);
-    const std::string result = c.convert(v);
+    const std::string result = c.convert.binding(v);
     if (c.expected) {
       EXPECT_EQ(result, c.expected);
       ExpectNoReport();
     } else {
       EXPECT_EQ(result, "0");
-      ExpectInvalid(c.message);
+      ExpectInvalid(library_what([&] { c.convert.library(v); }));
     }
     CSharp_Tamrel_delete_VariantDataValue(v);
   }
@@ -261,10 +274,10 @@ TEST_F(VariantConversions, NumbersFormatAsShortestText) {
   void* v = CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_21(elements, 2);
   EXPECT_EQ(Take(CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_1(v, 1)), "-0.25");
   EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_1(v, 2), nullptr);
-  ExpectInvalid("index 2 out of range for a value of 2 entries");
+  ExpectInvalid(library_what([&] { VariantDataValueConverter::toString(held(v), 2); }));
   CSharp_Tamrel_delete_VariantDataValue(v);
   EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToString__SWIG_0(nullptr), nullptr);
-  ExpectInvalid("value is null");
+  ExpectInvalid(library_what([] { VariantDataValueConverter::toString(nullptr); }));
 }
 
 #undef CONVERT
@@ -305,9 +318,9 @@ TEST_F(VariantStrings, StringValuesAreUtf8TextWithACStringArray) {
   CSharp_Tamrel_delete_VariantDataValue(copy);
 
   EXPECT_EQ(CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_10(nullptr), nullptr);
-  ExpectInvalid("string is null");
+  ExpectInvalid(library_what([] { VariantDataValueFactory::create(static_cast<const char*>(nullptr)); }));
   EXPECT_EQ(CSharp_Tamrel_VariantDataValueFactory_Create__SWIG_22(nullptr, 1), nullptr);
-  ExpectInvalid("strings are null");
+  ExpectInvalid(library_what([] { VariantDataValueFactory::create(static_cast<const char**>(nullptr), 1); }));
 }
 
 TEST_F(VariantStrings, ToStringArrayRewritesEveryEntryOfTheCallersArray) {
@@ -353,7 +366,8 @@ TEST_F(VariantStrings, ToStringArrayLeavesTheArrayOnCountZeroAndOnError) {
 
   for (int repeat = 0; repeat < 3; ++repeat) {
     EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToStringArray(nullptr, array, 2), 0u);
-    ExpectInvalid("value is null");
+    std::string scratch[2];
+    ExpectInvalid(library_what([&] { VariantDataValueConverter::toStringArray(nullptr, scratch, 2); }));
     EXPECT_EQ(array[0], keep);
     EXPECT_EQ(array[1], nullptr);
   }
@@ -363,7 +377,8 @@ TEST_F(VariantStrings, ToStringArrayLeavesTheArrayOnCountZeroAndOnError) {
   void* bad = Strings({"1", "x"});
   int32_t out[2] = {9, 9};
   EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToInt32Array(bad, out, 2), 0u);
-  ExpectInvalid("\"x\" is not a number");
+  int32_t scratch[2];
+  ExpectInvalid(library_what([&] { VariantDataValueConverter::toInt32Array(held(bad), scratch, 2); }));
   EXPECT_EQ(out[0], 1);
   EXPECT_EQ(out[1], 9);
   CSharp_Tamrel_delete_VariantDataValue(bad);
@@ -424,7 +439,7 @@ TEST_F(VariantConversions, ValueOperationsUseTheStandardTranslation) {
   EXPECT_EQ(CSharp_Tamrel_VariantDataValue_Raw(v),
             (*static_cast<std::shared_ptr<tamrel::VariantDataValue>*>(v))->raw());
   EXPECT_EQ(CSharp_Tamrel_VariantDataValueConverter_ToDouble__SWIG_0(v), 0.0);
-  ExpectError(Error::InvalidOperation, "values of data type 0x300010308 are not converted");
+  ExpectError(Error::InvalidOperation, library_what([&] { VariantDataValueConverter::toDouble(held(v)); }));
   CSharp_Tamrel_delete_VariantDataValue(v);
 }
 

@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
+#include <tamrel/Matrix.h>
+
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
 
 using caller::Error;
+using caller::library_what;
 
 // The exports of one alias, as a managed caller's bindings see them.
 #define TW_MATRIX_API(A, V, T_, N_, TEXT, VECTOR_TEXT)                                  \
@@ -294,24 +298,25 @@ TYPED_TEST(Matrices, LibraryErrorsAreReported) {
   using T = typename A::T;
   constexpr uint32_t N = A::N;
   void* m = this->Counting();
-  const std::string n = std::to_string(N);
+  using M = tamrel::Matrix<T, N>;
+  const auto object = [](void* handle) -> M& { return *static_cast<M*>(handle); };
 
   EXPECT_EQ(A::At(m, N, 0), T(0));
-  this->ExpectInvalid("matrix index (" + n + ", 0) out of range for " + n + "x" + n);
+  this->ExpectInvalid(library_what([&] { object(m).at(N, 0); }));
   A::SetAt(m, 1, N, T(7));
-  this->ExpectInvalid("matrix index (1, " + n + ") out of range for " + n + "x" + n);
+  this->ExpectInvalid(library_what([&] { M copy = object(m); copy.setAt(1, N, T(7)); }));
   // Zero-extended, not wrapped: 2^32 - 1 stays out of range.
   EXPECT_EQ(A::At(m, 0, UINT32_MAX), T(0));
-  this->ExpectInvalid("matrix index (0, 4294967295) out of range for " + n + "x" + n);
+  this->ExpectInvalid(library_what([&] { object(m).at(0, size_t(UINT32_MAX)); }));
   EXPECT_EQ(A::Divide(m, T(0)), nullptr);
-  this->ExpectInvalid("division of a matrix by zero");
+  this->ExpectInvalid(library_what([&] { M copy = object(m); copy /= T(0); }));
   EXPECT_EQ(this->Rows(m), this->CountingRows());
 
   void* singular = A::Uniform(T(2));
   EXPECT_EQ(A::Inverse(singular), nullptr);
-  this->ExpectError(Error::Application, "matrix is singular");
+  this->ExpectError(Error::Application, library_what([&] { object(singular).inverse(); }));
   EXPECT_EQ(A::Inverse(m), nullptr);  // rows in arithmetic progression: rank 2
-  this->ExpectError(Error::Application, "matrix is singular");
+  this->ExpectError(Error::Application, library_what([&] { object(m).inverse(); }));
   A::Delete(singular);
   A::Delete(m);
 }

@@ -4,13 +4,23 @@
 #include <string>
 #include <vector>
 
+#include <tamrel/Region.h>
+
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
 
 using caller::Error;
+using caller::library_what;
 using Coordinates = std::vector<uint64_t>;
+
+// The library's region behind a handle of N dimensions.
+template <uint32_t N>
+const tamrel::Region<uint64_t, N>& object(void* handle) {
+  return *static_cast<tamrel::Region<uint64_t, N>*>(handle);
+}
 
 #define TW_REGION_API(A, V, N_, TEXT)                                            \
   struct A {                                                                     \
@@ -120,7 +130,7 @@ TYPED_TEST(Regions, ConstructionAndCorners) {
   EXPECT_EQ(this->Taken(A::Origin(empty)), Coordinates(N, 0));
   EXPECT_EQ(A::Empty(empty), 1u);
   EXPECT_EQ(A::Max(empty), nullptr);
-  this->ExpectError(Error::Application, "an empty region has no maximum");
+  this->ExpectError(Error::Application, library_what([&] { object<N>(empty).max(); }));
   A::Delete(empty);
 
   void* r = this->Region(5, 2);  // origin 5, 6, ...; size 2, 3, ...
@@ -158,8 +168,8 @@ TYPED_TEST(Regions, FromADynamicSizeRegion) {
 
   void* other = this->RegionX(N + 1);
   EXPECT_EQ(A::FromRegionX(other), nullptr);
-  this->ExpectInvalid("a region of " + std::to_string(N + 1) + " dimensions is not a region of " +
-                      std::to_string(N) + " dimensions");
+  this->ExpectInvalid(
+      library_what([&] { tamrel::Region<uint64_t, N>{*static_cast<tamrel::RegionXu64*>(other)}; }));
   CSharp_Tamrel_delete_RegionXu64(other);
   EXPECT_EQ(A::FromRegionX(nullptr), nullptr);
   this->ExpectNull("tamrel::RegionX< uint64_t > const & is null");
@@ -192,9 +202,9 @@ TYPED_TEST(Regions, ContainmentIntersectionAndSlices) {
   size[N - 1] = 1;
   this->ExpectRegion(A::Slice(deep, N - 1, far + 2), origin, size);
   EXPECT_EQ(A::Slice(deep, N, far), nullptr);
-  this->ExpectInvalid("axis " + std::to_string(N) + " out of range for a region of " + std::to_string(N) + " dimensions");
+  this->ExpectInvalid(library_what([&] { object<N>(deep).extractSliceFromAxis(N, far); }));
   EXPECT_EQ(A::Slice(deep, 0, far + 3), nullptr);
-  this->ExpectInvalid("index " + std::to_string(far + 3) + " outside the region on axis 0");
+  this->ExpectInvalid(library_what([&] { object<N>(deep).extractSliceFromAxis(0, far + 3); }));
 
   std::string text = "{origin: [";
   for (uint32_t i = 0; i < N; ++i) text += (i ? ", " : "") + std::to_string(11 + i);

@@ -5,18 +5,28 @@
 #include <string>
 #include <vector>
 
+#include <tamrel/Region.h>
+
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
 
 using caller::Error;
+using caller::library_what;
+using tamrel::RegionXu64;
+using tamrel::VectorXu64;
 using Coordinates = std::vector<uint64_t>;
 
 const char kRegion[] = "tamrel::RegionX< uint64_t >";
 const char kVectorType[] = "tamrel::RegionX< uint64_t >::VectorType const & is null";
 const char kSizeType[] = "tamrel::RegionX< uint64_t >::SizeType const & is null";
 const uint64_t kMax = UINT64_MAX;
+
+// The library's objects behind the handles.
+const RegionXu64& region(void* handle) { return *static_cast<RegionXu64*>(handle); }
+const VectorXu64& vector(void* handle) { return *static_cast<VectorXu64*>(handle); }
 
 class RegionsX : public Caller {
  protected:
@@ -103,25 +113,29 @@ TEST_F(RegionsX, EmptyRegionsAndCounts) {
   EXPECT_EQ(CSharp_Tamrel_RegionXu64_GetEmpty(r), 1u);
   EXPECT_EQ(CSharp_Tamrel_RegionXu64_GetElementCount(r), 0u);
   EXPECT_EQ(CSharp_Tamrel_RegionXu64_GetMax(r), nullptr);
-  ExpectError(Error::Application, "an empty region has no maximum");
+  ExpectError(Error::Application, library_what([&] { region(r).max(); }));
   CSharp_Tamrel_delete_RegionXu64(r);
 
   // 65536 x 65537 = 2^32 + 65536 elements come back as the low 32 bits.
   EXPECT_EQ(CSharp_Tamrel_RegionXu64_GetElementCount(Region({0, 0}, {65536, 65537})), 65536u);
-  EXPECT_EQ(CSharp_Tamrel_RegionXu64_GetElementCount(Region({0, 0}, {1ull << 32, 1ull << 32})), 0u);
-  ExpectError(Error::Application, "region element count overflows 64 bits");
+  void* huge = Region({0, 0}, {1ull << 32, 1ull << 32});
+  EXPECT_EQ(CSharp_Tamrel_RegionXu64_GetElementCount(huge), 0u);
+  ExpectError(Error::Application, library_what([&] { region(huge).elementCount(); }));
   // The last coordinate is reachable; one beyond is not.
   EXPECT_EQ(Taken(CSharp_Tamrel_RegionXu64_GetMax(Region({kMax - 1}, {2}))), Coordinates{kMax});
 }
 
 TEST_F(RegionsX, RejectedConstruction) {
-  EXPECT_EQ(CSharp_Tamrel_new_RegionXu64__SWIG_3(Vec({1, 2}), Vec({1, 2, 3})), nullptr);
-  ExpectInvalid("region origin of 2 dimensions and size of 3 dimensions");
-  EXPECT_EQ(CSharp_Tamrel_new_RegionXu64__SWIG_3(Vec({0, kMax}), Vec({1, 2})), nullptr);
-  ExpectInvalid("region extends beyond the coordinate range on axis 1");
+  void* two = Vec({1, 2});
+  void* three = Vec({1, 2, 3});
+  EXPECT_EQ(CSharp_Tamrel_new_RegionXu64__SWIG_3(two, three), nullptr);
+  ExpectInvalid(library_what([&] { RegionXu64(vector(two), vector(three)); }));
+  void* top = Vec({0, kMax});
+  EXPECT_EQ(CSharp_Tamrel_new_RegionXu64__SWIG_3(top, two), nullptr);
+  ExpectInvalid(library_what([&] { RegionXu64(vector(top), vector(two)); }));
   // Above the allocation cap: the library's Error, nothing allocated.
   EXPECT_EQ(CSharp_Tamrel_new_RegionXu64__SWIG_0(0xFFFFFFFFu), nullptr);
-  ExpectError(Error::Application, "cannot allocate 34359738360 bytes");
+  ExpectError(Error::Application, library_what([] { RegionXu64{size_t(0xFFFFFFFFu)}; }));
 }
 
 TEST_F(RegionsX, ContainmentAndIntersection) {
@@ -164,11 +178,12 @@ TEST_F(RegionsX, MismatchedDimensionCountsAreRejected) {
   void* flat = Region({0, 0}, {4, 4});
   void* deep = Region({0, 0, 0}, {4, 4, 4});
   EXPECT_EQ(CSharp_Tamrel_RegionXu64_Contains__SWIG_0(flat, deep), 0u);
-  ExpectInvalid("regions of 2 and 3 dimensions");
+  ExpectInvalid(library_what([&] { region(flat).contains(region(deep)); }));
   EXPECT_EQ(CSharp_Tamrel_RegionXu64_Intersect(deep, flat), 0u);
-  ExpectInvalid("regions of 3 and 2 dimensions");
-  EXPECT_EQ(CSharp_Tamrel_RegionXu64_Contains__SWIG_1(flat, Vec({1})), 0u);
-  ExpectInvalid("a point of 1 dimension for a region of 2 dimensions");
+  ExpectInvalid(library_what([&] { region(deep).intersect(region(flat)); }));
+  void* point = Vec({1});
+  EXPECT_EQ(CSharp_Tamrel_RegionXu64_Contains__SWIG_1(flat, point), 0u);
+  ExpectInvalid(library_what([&] { region(flat).contains(vector(point)); }));
 }
 
 // The four by-value results pass through the result holder; a failure reports once, returns
@@ -181,24 +196,28 @@ TEST_F(RegionsX, ResultsThroughTheHolder) {
   ExpectRegion(CSharp_Tamrel_RegionXu64_FromIndex(Vec({5, kMax})), {5, kMax}, {1, 1});
   ExpectRegion(CSharp_Tamrel_RegionXu64_CreateFullRegion(Vec({7, 8, 9})), {0, 0, 0}, {7, 8, 9});
 
+  // Each failing export beside the library call it makes.
   struct Failure {
     std::function<void*()> call;
-    std::string message;
+    std::function<void()> library;
   };
+  void* line = Region({0}, {1});
   const Failure failures[] = {
-      {[&] { return CSharp_Tamrel_RegionXu64_Intersection(r, Region({0}, {1})); }, "regions of 2 and 1 dimension"},
+      {[&] { return CSharp_Tamrel_RegionXu64_Intersection(r, line); },
+       [&] { region(r).intersection(region(line)); }},
       {[&] { return CSharp_Tamrel_RegionXu64_ExtractSliceFromAxis(r, 2, 0); },
-       "axis 2 out of range for a region of 2 dimensions"},
+       [&] { region(r).extractSliceFromAxis(2, 0); }},
       // The axis is zero-extended from 32 bits.
       {[&] { return CSharp_Tamrel_RegionXu64_ExtractSliceFromAxis(r, 0x80000000u, 0); },
-       "axis 2147483648 out of range for a region of 2 dimensions"},
+       [&] { region(r).extractSliceFromAxis(size_t(0x80000000u), 0); }},
       {[&] { return CSharp_Tamrel_RegionXu64_ExtractSliceFromAxis(r, 1, far + 10); },
-       "index " + std::to_string(far + 10) + " outside the region on axis 1"},
-      {[&] { return CSharp_Tamrel_RegionXu64_ExtractSliceFromAxis(r, 1, 7); }, "index 7 outside the region on axis 1"},
+       [&] { region(r).extractSliceFromAxis(1, far + 10); }},
+      {[&] { return CSharp_Tamrel_RegionXu64_ExtractSliceFromAxis(r, 1, 7); },
+       [&] { region(r).extractSliceFromAxis(1, 7); }},
   };
   for (const auto& f : failures) {
     EXPECT_EQ(f.call(), nullptr);
-    ExpectInvalid(f.message);
+    ExpectInvalid(library_what(f.library));
   }
   EXPECT_EQ(CSharp_Tamrel_RegionXu64_FromIndex(nullptr), nullptr);
   ExpectNull("tamrel::VectorX< uint64_t > const & is null");

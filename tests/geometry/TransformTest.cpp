@@ -4,10 +4,16 @@
 #include <string>
 #include <vector>
 
+#include <tamrel/Matrix.h>
+#include <tamrel/Vector.h>
+
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
+
+using caller::library_what;
 
 const double kQuarter = std::acos(0.0);  // a quarter turn, pi / 2
 
@@ -158,10 +164,10 @@ TEST_F(Transforms, NullArgumentsAndRejectedArguments) {
 
   for (const char* order : {"XXY", "XYY", "xyz", "XY", "XYZX", "", "XWZ"}) {
     EXPECT_EQ(CSharp_Tamrel_TransformMatrix4Factory_RotationEuler(V3(0, 0, 0), order), nullptr);
-    ExpectInvalid("invalid rotation order \"" + std::string(order) + "\"");
+    ExpectInvalid(library_what([&] { tamrel::TransformMatrix4Factory::rotationEuler(tamrel::Vector<double, 3>(), order); }));
   }
   EXPECT_EQ(CSharp_Tamrel_TransformMatrix4Factory_RotationOnAxis(1.0, V3(0, 0, 0)), nullptr);
-  ExpectInvalid("rotation axis is zero or not finite");
+  ExpectInvalid(library_what([] { tamrel::TransformMatrix4Factory::rotationOnAxis(1.0, tamrel::Vector<double, 3>()); }));
 }
 
 TEST_F(Transforms, StaticOnlyHandles) {

@@ -8,11 +8,13 @@
 #include <tamrel/Vector.h>
 
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "VectorApi.h"
 
 namespace {
 
 using caller::Error;
+using caller::library_what;
 
 template <class E, size_t Size>
 struct Instance {
@@ -58,6 +60,9 @@ class Vectors : public Caller {
     dynamic.copy(v, values.data(), uint32_t(values.size()));
     return v;
   }
+  // The library's objects behind the handles.
+  static tamrel::Vector<T, N>& Object(void* v) { return *static_cast<tamrel::Vector<T, N>*>(v); }
+  static tamrel::VectorX<T>& DynamicObject(void* v) { return *static_cast<tamrel::VectorX<T>*>(v); }
   std::string Const() const { return std::string(api.type) + " const & is null"; }
   std::string Ref() const { return std::string(api.type) + " & is null"; }
   std::string Value() const { return "Attempt to dereference null " + std::string(api.type); }
@@ -133,10 +138,12 @@ TYPED_TEST(Vectors, ConstructorsAndCopies) {
   // A source of the wrong length is the library's InvalidArgument.
   std::vector<T> longer = values;
   longer.push_back(T(0));
-  EXPECT_EQ(api.makeFrom(this->MakeDynamic(prefix)), nullptr);
-  this->ExpectInvalid("expected " + std::to_string(N) + " elements, got " + std::to_string(N - 1));
-  EXPECT_EQ(api.makeFromFill(this->MakeDynamic(longer), T(0)), nullptr);
-  this->ExpectInvalid("expected at most " + std::to_string(N) + " elements, got " + std::to_string(N + 1));
+  void* shorter = this->MakeDynamic(prefix);
+  EXPECT_EQ(api.makeFrom(shorter), nullptr);
+  this->ExpectInvalid(library_what([&] { tamrel::Vector<T, N>{this->DynamicObject(shorter)}; }));
+  void* tooLong = this->MakeDynamic(longer);
+  EXPECT_EQ(api.makeFromFill(tooLong, T(0)), nullptr);
+  this->ExpectInvalid(library_what([&] { tamrel::Vector<T, N>(this->DynamicObject(tooLong), T(0)); }));
   api.destroy(nullptr);
 }
 
@@ -242,7 +249,7 @@ TYPED_TEST(Vectors, ProductsLengthsAndLibraryErrors) {
               (std::vector<T>{static_cast<T>(int64_t(-3)), T(6), static_cast<T>(int64_t(-3))}));
   } else {
     EXPECT_EQ(api.cross(a, b), nullptr);
-    this->ExpectError(Error::InvalidOperation, "cross product of " + std::to_string(N) + "-element vectors");
+    this->ExpectError(Error::InvalidOperation, library_what([&] { this->Object(a).cross(this->Object(b)); }));
   }
   std::string text = "[";
   for (size_t i = 0; i < N; ++i) text += (i ? ", " : "") + std::to_string(i + 1);
@@ -251,15 +258,15 @@ TYPED_TEST(Vectors, ProductsLengthsAndLibraryErrors) {
   void* zero = this->Own(api.make());
   if constexpr (std::is_integral<T>::value) {
     api.normalize(a);
-    this->ExpectError(Error::InvalidOperation, "normalize of an integer vector");
+    this->ExpectError(Error::InvalidOperation, library_what([&] { this->Object(a).normalize(); }));
     EXPECT_EQ(api.overScalar(a, T(0)), nullptr);
-    this->ExpectError(Error::Application, "division by zero");
+    this->ExpectError(Error::Application, library_what([&] { auto q = this->Object(a); q /= T(0); }));
     EXPECT_EQ(api.over(a, zero), nullptr);
-    this->ExpectError(Error::Application, "division by zero");
+    this->ExpectError(Error::Application, library_what([&] { auto q = this->Object(a); q /= this->Object(zero); }));
     EXPECT_EQ(this->Read(a), this->Values(1));
   } else {
     api.normalize(zero);
-    this->ExpectError(Error::Application, "cannot normalize a zero vector");
+    this->ExpectError(Error::Application, library_what([&] { auto z = this->Object(zero); z.normalize(); }));
     api.normalize(a);
     EXPECT_NEAR(api.length(a), 1.0, 1e-6);
     EXPECT_NEAR(double(api.at(a, 0)), 1.0 / std::sqrt(squared), 1e-6);

@@ -11,11 +11,13 @@
 #include <tamrel/Vector.h>
 
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "VectorApi.h"
 
 namespace {
 
 using caller::Error;
+using caller::library_what;
 using vectors::dynamicApi;
 
 template <class T>
@@ -170,37 +172,47 @@ TYPED_TEST(VectorXs, LibraryErrorsAreTranslated) {
   const auto& api = this->api;
   void* three = this->Make({T(1), T(2), T(3)});
   void* two = this->Make({T(1), T(2)});
-  const std::string lengths = "vector lengths differ: 3 and 2";
-  for (auto op : {api.plus, api.minus, api.times, api.over, api.cross}) {
+  using X = tamrel::VectorX<T>;
+  const X& x3 = *static_cast<X*>(three);
+  const X& x2 = *static_cast<X*>(two);
+  // Each export beside the library operation it applies.
+  const std::pair<vectors::Binary, std::function<void()>> binaries[] = {
+      {api.plus, [&] { X q = x3; q += x2; }},
+      {api.minus, [&] { X q = x3; q -= x2; }},
+      {api.times, [&] { X q = x3; q *= x2; }},
+      {api.over, [&] { X q = x3; q /= x2; }},
+      {api.cross, [&] { x3.cross(x2); }},
+  };
+  for (const auto& [op, library] : binaries) {
     EXPECT_EQ(op(three, two), nullptr);
-    this->ExpectInvalid(lengths);
+    this->ExpectInvalid(library_what(library));
   }
   EXPECT_EQ(api.dot(three, two), T(0));
-  this->ExpectInvalid(lengths);
+  this->ExpectInvalid(library_what([&] { x3.dot(x2); }));
   EXPECT_EQ(api.cross(two, two), nullptr);
-  this->ExpectError(Error::InvalidOperation, "cross product of 2-element vectors");
+  this->ExpectError(Error::InvalidOperation, library_what([&] { x2.cross(x2); }));
 
   // Allocations above the cap: 2^32 - 1 elements.
-  const std::string tooBig = "cannot allocate " + std::to_string(uint64_t(0xFFFFFFFFu) * sizeof(T)) + " bytes";
   EXPECT_EQ(api.makeCount(0xFFFFFFFFu), nullptr);
-  this->ExpectError(Error::Application, tooBig);
+  this->ExpectError(Error::Application, library_what([] { X{size_t(0xFFFFFFFFu)}; }));
   EXPECT_EQ(api.createUniform(0xFFFFFFFFu, T(1)), nullptr);
-  this->ExpectError(Error::Application, tooBig);
+  this->ExpectError(Error::Application, library_what([] { X::createUniform(0xFFFFFFFFu, T(1)); }));
 
   void* zero = this->Make({T(0), T(0)});
   void* v = this->Make({T(3), T(4)});
   if constexpr (std::is_integral<T>::value) {
     api.normalize(v);
-    this->ExpectError(Error::InvalidOperation, "normalize of an integer vector");
+    this->ExpectError(Error::InvalidOperation, library_what([&] { X q = *static_cast<X*>(v); q.normalize(); }));
     EXPECT_EQ(api.overScalar(v, T(0)), nullptr);
-    this->ExpectError(Error::Application, "division by zero");
+    this->ExpectError(Error::Application, library_what([&] { X q = *static_cast<X*>(v); q /= T(0); }));
     void* divisor = this->Make({T(1), T(0)});
     EXPECT_EQ(api.over(v, divisor), nullptr);
-    this->ExpectError(Error::Application, "division by zero");
+    this->ExpectError(Error::Application,
+                      library_what([&] { X q = *static_cast<X*>(v); q /= *static_cast<X*>(divisor); }));
     EXPECT_EQ(this->Read(v), (std::vector<T>{T(3), T(4)}));
   } else {
     api.normalize(zero);
-    this->ExpectError(Error::Application, "cannot normalize a zero vector");
+    this->ExpectError(Error::Application, library_what([&] { X z = *static_cast<X*>(zero); z.normalize(); }));
     api.normalize(v);
     this->ExpectNoReport();
     EXPECT_NEAR(double(api.at(v, 0)), 0.6, 1e-6);
