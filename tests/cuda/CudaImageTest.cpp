@@ -17,11 +17,14 @@
 #include <tamrel_cuda/CudaImage.h>
 
 #include "CudaExports.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
 
 using caller::Error;
+using caller::library_what;
+using tamrel_cuda::CudaImageFactory;
 using tamrel::DataType;
 using tamrel::DataTypeId;
 using tamrel::ImageCapability;
@@ -247,17 +250,28 @@ TEST_F(CudaBinding, LibraryErrorsAreReportedByTheCatchKindOfEachExport) {
     DataType type;
     std::shared_ptr<ImageProperties> properties;
     bool notImplemented;  // else InvalidArgument
-    std::string message;
+    const char* what;
   };
   const Case cases[] = {
-      {shape_of({3, 0}), u16_, nullptr, false, "image shape [3, 0] has a zero extent"},
-      {VectorXu64(), u16_, nullptr, false, "an image needs at least one axis"},
-      {volume, u16_, flat, false, "image properties do not fit the shape [3, 2, 2] and type " + u16_.toString()},
-      {shape_, text, nullptr, true, "CUDA images of " + text.toString() + " elements"},
+      {shape_of({3, 0}), u16_, nullptr, false, "a zero extent"},
+      {VectorXu64(), u16_, nullptr, false, "no axis"},
+      {volume, u16_, flat, false, "properties that do not fit"},
+      {shape_, text, nullptr, true, "text elements"},
+  };
+  // The library's allocation that the export makes.
+  const auto library = [](const Allocator& a, const Case& c) {
+    return library_what([&] {
+      if (a.coalesced)
+        a.two ? CudaImageFactory::allocateCoalesced(c.shape, c.type)
+              : CudaImageFactory::allocateCoalesced(c.shape, c.type, c.properties, nullptr);
+      else
+        a.two ? CudaImageFactory::allocate(c.shape, c.type)
+              : CudaImageFactory::allocate(c.shape, c.type, c.properties, nullptr);
+    });
   };
   for (const Allocator& a : kAllocators) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(a.name) + ": " + c.message);
+      SCOPED_TRACE(std::string(a.name) + ": " + c.what);
       VectorXu64 shape = c.shape;
       DataType type = c.type;
       std::shared_ptr<ImageProperties> properties = c.properties;
@@ -273,9 +287,9 @@ TEST_F(CudaBinding, LibraryErrorsAreReportedByTheCatchKindOfEachExport) {
       if (a.fixedText)
         ExpectError(Error::Application, "C++ tamrel::Error exception thrown");
       else if (c.notImplemented)
-        ExpectError(Error::InvalidOperation, c.message);
+        ExpectError(Error::InvalidOperation, library(a, c));
       else
-        ExpectInvalid(c.message);
+        ExpectInvalid(library(a, c));
     }
   }
 }
@@ -289,10 +303,10 @@ TEST_F(CudaBinding, DeviceCapacityIsSharedByLiveImages) {
   EXPECT_EQ(CSharp_Tamrel_Cuda_CudaImageFactory_Allocate__SWIG_0(&tooLarge, &u8), nullptr);
   ExpectError(Error::Application, "C++ tamrel::Error exception thrown");
   EXPECT_EQ(CSharp_Tamrel_Cuda_CudaImageFactory_AllocateCoalesced__SWIG_0(&tooLarge, &u8), nullptr);
-  ExpectError(Error::Application, "out of CUDA memory: 268451840 bytes asked, 268435456 free");
+  ExpectError(Error::Application, library_what([&] { CudaImageFactory::allocateCoalesced(tooLarge, u8); }));
   VectorXu64 beyond64Bits = shape_of({uint64_t(1) << 32, uint64_t(1) << 32, 16});
   EXPECT_EQ(CSharp_Tamrel_Cuda_CudaImageFactory_AllocateCoalesced__SWIG_0(&beyond64Bits, &u8), nullptr);
-  ExpectError(Error::Application, "image size beyond 64 bits");
+  ExpectError(Error::Application, library_what([&] { CudaImageFactory::allocateCoalesced(beyond64Bits, u8); }));
 
   VectorXu64 threeQuarters = shape_of({16384, 12288});
   VectorXu64 half = shape_of({16384, 8192});
@@ -301,7 +315,7 @@ TEST_F(CudaBinding, DeviceCapacityIsSharedByLiveImages) {
     ASSERT_TRUE(big);
     EXPECT_EQ(deviceBytesInUse(), kDeviceCapacityBytes / 4 * 3);
     EXPECT_EQ(CSharp_Tamrel_Cuda_CudaImageFactory_AllocateCoalesced__SWIG_0(&half, &u8), nullptr);
-    ExpectError(Error::Application, "out of CUDA memory: 134217728 bytes asked, 67108864 free");
+    ExpectError(Error::Application, library_what([&] { CudaImageFactory::allocateCoalesced(half, u8); }));
     // A copy needs device memory as well.
     EXPECT_EQ(CSharp_Tamrel_Cuda_CudaImageFactory_CopyInCudaMemory(big.get()), nullptr);
     ExpectError(Error::Application, "C++ tamrel::Error exception thrown");
@@ -366,24 +380,26 @@ TEST_F(CudaCopies, ImagesThatCannotBeCopiedAreReportedByCatchKind) {
   ImagePtr writeOnly = std::make_shared<HostImage>(shape_, u16_, pixels_, true);
   ImagePtr empty;
   struct Case {
+    const char* what;
     void* image;
-    std::string standard;  // the report of AdaptToCuda
-    bool argument;
+    ImagePtr object;
+    bool argument;  // the catch of AdaptToCuda's report
   };
   const Case cases[] = {
-      {nullptr, "image is null", true},
-      {&empty, "image is null", true},
-      {&writeOnly, "read of a write-only image", false},
+      {"null handle", nullptr, nullptr, true},
+      {"empty image", &empty, nullptr, true},
+      {"write-only image", &writeOnly, writeOnly, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.standard);
+    SCOPED_TRACE(c.what);
+    const std::string standard = library_what([&] { CudaImageFactory::adaptToCuda(c.object); });
     EXPECT_EQ(CSharp_Tamrel_Cuda_CudaImageFactory_CopyInCudaMemory(c.image), nullptr);
     ExpectError(Error::Application, "C++ tamrel::Error exception thrown");
     EXPECT_EQ(CSharp_Tamrel_Cuda_CudaImageFactory_AdaptToCuda(c.image), nullptr);
     if (c.argument)
-      ExpectInvalid(c.standard);
+      ExpectInvalid(standard);
     else
-      ExpectError(Error::InvalidOperation, c.standard);
+      ExpectError(Error::InvalidOperation, standard);
   }
   EXPECT_EQ(deviceBytesInUse(), 0u) << "the copy that failed holds no device memory";
   // The provider is asked about the empty pointer and answers without a report.

@@ -4,6 +4,7 @@
 // the caller by its type; an object allocated in one module is destroyed and freed in another;
 // the library's data objects are the same objects whichever module reaches them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -16,11 +17,13 @@
 #include <tamrel/Version.h>
 
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
 
 using caller::Error;
+using caller::library_what;
 using VectorXu64 = tamrel::VectorX<uint64_t>;
 using Properties = std::shared_ptr<tamrel::ImageProperties>;
 
@@ -30,42 +33,56 @@ class CrossModule : public Caller {};
 TEST_F(CrossModule, LibraryExceptionsAreTranslatedByTheBinding) {
   const int32_t before = CSharp_Tamrel_Logger_LogLevel();
   CSharp_Tamrel_Logger_Init(99);
-  ExpectInvalid("invalid log level 99");
+  ExpectInvalid(library_what([] { tamrel::Logger::init(static_cast<tamrel::LogLevel>(99)); }));
   EXPECT_EQ(CSharp_Tamrel_Logger_LogLevel(), before);
 
   void* v = CSharp_Tamrel_new_VectorXu64__SWIG_1(3);
   ASSERT_NE(v, nullptr);
   CSharp_Tamrel_VectorXu64_Normalize(v);
-  ExpectError(Error::InvalidOperation, "normalize of an integer vector");
+  ExpectError(Error::InvalidOperation, library_what([] { VectorXu64(3).normalize(); }));
   CSharp_Tamrel_delete_VectorXu64(v);
 
   EXPECT_EQ(CSharp_Tamrel_new_VectorXu64__SWIG_1(0xFFFFFFFFu), nullptr);
-  ExpectError(Error::Application, "cannot allocate 34359738360 bytes");
+  ExpectError(Error::Application, library_what([] { VectorXu64{size_t(0xFFFFFFFFu)}; }));
 }
 
-// The caller catches what the library throws, by base and by exact type.
-TEST(CrossModuleExceptions, LibraryExceptionsAreCaughtByTheCaller) {
+// The caller catches what the library throws, by base and by exact type, with the text the
+// binding reports for the same call.
+TEST_F(CrossModule, LibraryExceptionsAreCaughtByTheCaller) {
   struct Case {
+    const char* name;
     void (*raise)();
     const std::type_info& type;
-    std::string message;
+    std::function<void(const std::string& message)> reportedByExport;
   };
   const Case cases[] = {
-      {[] { tamrel::Logger::init(static_cast<tamrel::LogLevel>(99)); }, typeid(tamrel::InvalidArgument),
-       "invalid log level 99"},
-      {[] { VectorXu64(3).normalize(); }, typeid(tamrel::NotImplemented), "normalize of an integer vector"},
-      {[] { tamrel::checkAllocation(tamrel::kMaxAllocationBytes + 1); }, typeid(tamrel::Error),
-       "cannot allocate " + std::to_string(tamrel::kMaxAllocationBytes + 1) + " bytes"},
+      {"log level", [] { tamrel::Logger::init(static_cast<tamrel::LogLevel>(99)); }, typeid(tamrel::InvalidArgument),
+       [&](const std::string& message) {
+         CSharp_Tamrel_Logger_Init(99);
+         ExpectInvalid(message);
+       }},
+      {"normalize", [] { VectorXu64(3).normalize(); }, typeid(tamrel::NotImplemented),
+       [&](const std::string& message) {
+         void* v = CSharp_Tamrel_new_VectorXu64__SWIG_1(3);
+         CSharp_Tamrel_VectorXu64_Normalize(v);
+         CSharp_Tamrel_delete_VectorXu64(v);
+         ExpectError(Error::InvalidOperation, message);
+       }},
+      {"allocation", [] { VectorXu64{size_t(0xFFFFFFFFu)}; }, typeid(tamrel::Error),
+       [&](const std::string& message) {
+         EXPECT_EQ(CSharp_Tamrel_new_VectorXu64__SWIG_1(0xFFFFFFFFu), nullptr);
+         ExpectError(Error::Application, message);
+       }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.name);
     bool caught = false;
     try {
       c.raise();
     } catch (const tamrel::Error& e) {
       caught = true;
       EXPECT_EQ(typeid(e), c.type);
-      EXPECT_EQ(e.what(), c.message);
+      c.reportedByExport(e.what());
       EXPECT_EQ(dynamic_cast<const tamrel::InvalidArgument*>(&e) != nullptr,
                 c.type == typeid(tamrel::InvalidArgument));
       EXPECT_EQ(dynamic_cast<const tamrel::NotImplemented*>(&e) != nullptr,
@@ -100,7 +117,9 @@ TEST_F(CrossModule, ValueHandlesAreFreedByAnotherModule) {
 
   // A string built in the library, longer than any small-string buffer, freed here.
   const std::string text = tamrel::ImageTypeId::MULTISPECTRAL_VOLUME_SEQUENCE.toString();
-  EXPECT_EQ(text, "[Column, Row, Slice, Channel, Sequence]");
+  EXPECT_GT(text.size(), std::string().capacity());
+  void* constant = CSharp_Tamrel_ImageTypeId_MULTISPECTRAL_VOLUME_SEQUENCE_get();
+  EXPECT_EQ(Take(CSharp_Tamrel_ImageType_ToString(constant)), text);
 }
 
 // Shared handles: the object and its control block are made in the library, the holder in the

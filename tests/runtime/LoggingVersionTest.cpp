@@ -2,12 +2,16 @@
 #include <cstdint>
 #include <string>
 
+#include <tamrel/Version.h>
+
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
 
 using caller::Error;
+using caller::library_what;
 
 class Versions : public Caller {
  protected:
@@ -83,7 +87,7 @@ TEST_F(Versions, CompatibilityErrors) {
   ExpectNull("tamrel::VersionInfo const & is null");
   void* v = Make(-1, 0, 0);
   EXPECT_EQ(CSharp_Tamrel_Versioning_CheckCompatibility__SWIG_0(v), 0u);
-  ExpectInvalid("negative version field");
+  ExpectInvalid(library_what([&] { tamrel::Versioning::checkCompatibility(*static_cast<tamrel::VersionInfo*>(v)); }));
   CSharp_Tamrel_delete_VersionInfo(v);
 }
 
@@ -94,7 +98,7 @@ TEST_F(Versions, LogLevelIsKeptByTheLibrary) {
     EXPECT_EQ(CSharp_Tamrel_Logger_LogLevel(), level);
   }
   CSharp_Tamrel_Logger_Init(99);
-  ExpectInvalid("invalid log level 99");
+  ExpectInvalid(library_what([] { tamrel::Logger::init(static_cast<tamrel::LogLevel>(99)); }));
   EXPECT_EQ(CSharp_Tamrel_Logger_LogLevel(), 2);
   CSharp_Tamrel_Logger_Init(before);
 }

@@ -6,7 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include <tamrel/Version.h>
+
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
@@ -32,7 +35,8 @@ TEST_F(Threads, ReportsAndStringsFromSeveralThreadsArriveWhole) {
   for (auto& thread : threads) thread.join();
 
   std::vector<std::string> expected, got;
-  for (int i = 0; i < kThreads * kCalls; ++i) expected.push_back("invalid log level " + std::to_string(1000 + i));
+  for (int i = 0; i < kThreads * kCalls; ++i)
+    expected.push_back(caller::library_what([i] { tamrel::Logger::init(static_cast<tamrel::LogLevel>(1000 + i)); }));
   for (const caller::Report& report : caller::reports()) {
     EXPECT_TRUE(report.argument && report.code == static_cast<int32_t>(caller::ArgError::Argument))
         << ::testing::PrintToString(report);

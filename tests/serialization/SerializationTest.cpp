@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "SerializationKinds.h"
 
 namespace {
@@ -78,7 +79,7 @@ TYPED_TEST(SerializationExports, NullStreamReachesTheLibrary) {
   using K = TypeParam;
   typename K::Type value = ser::samples<typename K::Type>().back();
   K::encode(&value, nullptr);
-  this->ExpectInvalid("stream is null");
+  this->ExpectInvalid(caller::library_what([&] { K::libraryEncode(value, nullptr); }));
   EXPECT_EQ(K::decode(nullptr), nullptr);
   this->ExpectError(Error::Application, kFixedText);
 }

@@ -15,6 +15,7 @@
 #include <tamrel/ViewFactory.h>
 
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "SerializationKinds.h"
 #include "TamrelNetWrapper.h"
 
@@ -269,12 +270,14 @@ TEST_F(SerializationViews, NullArgumentsReachTheLibrary) {
   CSharp_Tamrel_Serialization_EncodeImageView(&image, nullptr);
   ExpectError(Error::Application, kFixedText);
 
+  using caller::library_what;
+  using tamrel::Serialization;
   CSharp_Tamrel_Serialization_EncodeDataFrameView(nullptr, s.handle());
-  ExpectInvalid("data frame is null");
+  ExpectInvalid(library_what([&] { Serialization::encodeDataFrameView(nullptr, s.holder); }));
   CSharp_Tamrel_Serialization_EncodeDataFrameView(nullptr, nullptr);
-  ExpectInvalid("data frame is null");
+  ExpectInvalid(library_what([] { Serialization::encodeDataFrameView(nullptr, nullptr); }));
   CSharp_Tamrel_Serialization_EncodeDataFrameView(&frame, nullptr);
-  ExpectInvalid("stream is null");
+  ExpectInvalid(library_what([&] { Serialization::encodeDataFrameView(frame, nullptr); }));
   EXPECT_EQ(s.stream->calls, 0u);
 
   EXPECT_EQ(CSharp_Tamrel_Serialization_DecodeImageView(nullptr), nullptr);

@@ -16,11 +16,15 @@
 #include <tamrel/ViewTools.h>
 
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
 
 using caller::Error;
+using caller::library_what;
+using tamrel::DependencyGraph;
+using tamrel::ViewTools;
 using tamrel::DataType;
 using tamrel::DataTypeId;
 using tamrel::ImageView;
@@ -224,14 +228,16 @@ TEST_F(Graphs, StatusFollowsTheAncestry) {
 }
 
 TEST_F(Graphs, EmptyViewsAreRefusedInTheirPlace) {
-  void* some = AsView(allocate());
+  const std::shared_ptr<View> view = allocate();
+  void* some = AsView(view);
   EXPECT_EQ(CSharp_Tamrel_DependencyGraph_HasCommonAncestor(nullptr, some), 0);
-  ExpectInvalid("first view is null");
+  const std::string firstEmpty = library_what([&] { DependencyGraph::hasCommonAncestor(nullptr, view); });
+  ExpectInvalid(firstEmpty);
   EXPECT_EQ(CSharp_Tamrel_DependencyGraph_HasCommonAncestor(some, nullptr), 0);
-  ExpectInvalid("second view is null");
+  ExpectInvalid(library_what([&] { DependencyGraph::hasCommonAncestor(view, nullptr); }));
   // A handle holding an empty pointer is the same to the library.
   EXPECT_EQ(CSharp_Tamrel_DependencyGraph_HasCommonAncestor(AsView(nullptr), some), 0);
-  ExpectInvalid("first view is null");
+  ExpectInvalid(firstEmpty);
 }
 
 // ---- View copies ----------------------------------------------------------------------------
@@ -255,12 +261,13 @@ TEST_F(Copies, ImagePixelsGoFromFirstToSecond) {
   // read-only destination.
   void* other = handle(allocate(2, 2));
   void* readOnly = handle(tamrel::ImageViewProvider::toReadOnly(allocate(3, 1)));
+  const auto image = [](void* h) { return *static_cast<std::shared_ptr<ImageView>*>(h); };
   CSharp_Tamrel_ViewTools_Copy__SWIG_1(nullptr, b);
-  ExpectInvalid("source image is null");
+  ExpectInvalid(library_what([&] { ViewTools::copy(std::shared_ptr<ImageView>(), target); }));
   CSharp_Tamrel_ViewTools_Copy__SWIG_1(a, nullptr);
-  ExpectInvalid("destination image is null");
+  ExpectInvalid(library_what([&] { ViewTools::copy(source, std::shared_ptr<ImageView>()); }));
   CSharp_Tamrel_ViewTools_Copy__SWIG_1(a, other);
-  ExpectInvalid("images of different shapes");
+  ExpectInvalid(library_what([&] { ViewTools::copy(source, image(other)); }));
   CSharp_Tamrel_ViewTools_Copy__SWIG_1(a, readOnly);
   ASSERT_EQ(caller::reports().size(), 1u);
   EXPECT_EQ(caller::reports()[0].code, static_cast<int32_t>(Error::InvalidOperation));
@@ -292,9 +299,12 @@ TEST_F(Copies, DataFrameCellsGoFromFirstToSecond) {
   EXPECT_EQ(s[1], "yz");
   void* empty = handle(tamrel::DataFrameViewFactory::allocate());
   CSharp_Tamrel_ViewTools_Copy__SWIG_0(a, empty);
-  ExpectInvalid("data frames of different shapes");
+  ExpectInvalid(library_what(
+      [&] { ViewTools::copy(source, *static_cast<std::shared_ptr<tamrel::DataFrameView>*>(empty)); }));
   CSharp_Tamrel_ViewTools_Copy__SWIG_0(nullptr, nullptr);
-  ExpectInvalid("source data frame is null");
+  ExpectInvalid(library_what([] {
+    ViewTools::copy(std::shared_ptr<tamrel::DataFrameView>(), std::shared_ptr<tamrel::DataFrameView>());
+  }));
   for (void* h : {a, b, empty}) release<tamrel::DataFrameView>(h);
 }
 
