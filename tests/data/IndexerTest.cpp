@@ -288,7 +288,8 @@ TEST_F(Indexers, LibraryErrorsAreTranslated) {
   EXPECT_EQ(CSharp_Tamrel_new_Indexer__SWIG_6(Vec({4}), twelveBits), nullptr);
   ExpectError(Error::InvalidOperation, library_what([&] { Indexer(vec({4}), *static_cast<DataType*>(twelveBits)); }));
   EXPECT_EQ(CSharp_Tamrel_new_Indexer__SWIG_9(Vec({4}), Type(0x10301), Vec({1}), Vec({0})), nullptr);
-  ExpectError(Error::InvalidOperation, library_what([] { Indexer(vec({4}), DataType(uint64_t(0x10301)), vec({1}), vec({0})); }));
+  ExpectError(Error::InvalidOperation,
+              library_what([] { Indexer(vec({4}), DataType(uint64_t(0x10301)), vec({1}), vec({0})); }));
 
   // Counts and offsets beyond 64 bits.
   void* huge = Own(CSharp_Tamrel_new_Indexer__SWIG_5(Vec({uint64_t(1) << 32, uint64_t(1) << 32})));

@@ -672,7 +672,8 @@ TEST_F(Properties, Factories) {
     ImageProperties::fromProperties(nullptr, *static_cast<tamrel::SpatialCalibrationProperty*>(cal));
   }));
   EXPECT_EQ(CSharp_Tamrel_ImageProperties_FromProperties__SWIG_2(nullptr, info), nullptr);
-  ExpectInvalid(library_what([&] { ImageProperties::fromProperties(nullptr, *static_cast<tamrel::ImageInfoProperty*>(info)); }));
+  ExpectInvalid(library_what(
+      [&] { ImageProperties::fromProperties(nullptr, *static_cast<tamrel::ImageInfoProperty*>(info)); }));
   // The base is released on the null-check path too.
   EXPECT_EQ(CSharp_Tamrel_ImageProperties_FromProperties__SWIG_2(fromType, nullptr), nullptr);
   ExpectNull(kImageInfoNull);

@@ -50,9 +50,11 @@ struct Api;
     static constexpr auto single = &CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_0; \
     static constexpr auto element = &CSharp_Tamrel_VariantDataValueConverter_To##W##__SWIG_1; \
     static constexpr auto array = &CSharp_Tamrel_VariantDataValueConverter_To##W##Array; \
-    static constexpr auto librarySingle = [](void* v) { VariantDataValueConverter::to##W(held(v)); }; \
-    static constexpr auto libraryElement = [](void* v, size_t i) { VariantDataValueConverter::to##W(held(v), i); }; \
-    static constexpr auto libraryArray = [](void* v, T* out, size_t n) { VariantDataValueConverter::to##W##Array(held(v), out, n); }; \
+    static void librarySingle(void* v) { VariantDataValueConverter::to##W(held(v)); }      \
+    static void libraryElement(void* v, size_t i) { VariantDataValueConverter::to##W(held(v), i); } \
+    static void libraryArray(void* v, T* out, size_t n) {                              \
+      VariantDataValueConverter::to##W##Array(held(v), out, n);                        \
+    }                                                                                  \
     static constexpr uint64_t id = ID;                                                 \
     static constexpr const char* maxText = MAX;                                        \
     static constexpr const char* name = #W;                                            \

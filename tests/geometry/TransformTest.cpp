@@ -14,6 +14,7 @@
 namespace {
 
 using caller::library_what;
+using tamrel::TransformMatrix4Factory;
 
 const double kQuarter = std::acos(0.0);  // a quarter turn, pi / 2
 
@@ -164,10 +165,10 @@ TEST_F(Transforms, NullArgumentsAndRejectedArguments) {
 
   for (const char* order : {"XXY", "XYY", "xyz", "XY", "XYZX", "", "XWZ"}) {
     EXPECT_EQ(CSharp_Tamrel_TransformMatrix4Factory_RotationEuler(V3(0, 0, 0), order), nullptr);
-    ExpectInvalid(library_what([&] { tamrel::TransformMatrix4Factory::rotationEuler(tamrel::Vector<double, 3>(), order); }));
+    ExpectInvalid(library_what([&] { TransformMatrix4Factory::rotationEuler(tamrel::Vector<double, 3>(), order); }));
   }
   EXPECT_EQ(CSharp_Tamrel_TransformMatrix4Factory_RotationOnAxis(1.0, V3(0, 0, 0)), nullptr);
-  ExpectInvalid(library_what([] { tamrel::TransformMatrix4Factory::rotationOnAxis(1.0, tamrel::Vector<double, 3>()); }));
+  ExpectInvalid(library_what([] { TransformMatrix4Factory::rotationOnAxis(1.0, tamrel::Vector<double, 3>()); }));
 }
 
 TEST_F(Transforms, StaticOnlyHandles) {
