@@ -14,6 +14,7 @@
 
 namespace {
 
+using access_test::BaseStream;
 using access_test::held;
 using access_test::hold;
 using caller::Error;
@@ -50,20 +51,6 @@ class NamedStorage : public tamrel::DataStorage {
 
  private:
   std::string source_;
-};
-
-// A stream with the library's bodies and a fixed name: what the base stream says of itself.
-class BaseStream : public StreamAccess {
- public:
-  explicit BaseStream(std::string id) : id_(std::move(id)) {}
-  std::shared_ptr<tamrel::DataStorage> storage() const override { return {}; }
-  const std::string& resourceId() const override { return id_; }
-  tamrel::StreamAccessCapabilitySet capabilities() const override { return {}; }
-  bool eof() const override { return false; }
-  bool fail() const override { return false; }
-
- private:
-  std::string id_;
 };
 
 // What the base stream's tell throws: it keeps no position.

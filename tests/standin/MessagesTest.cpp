@@ -21,33 +21,15 @@
 
 #include "LibraryWhat.h"
 #include "Scratch.h"
+#include "tests/access/ViewExports.h"
 
 namespace {
 
+using access_test::BaseStream;
 using caller::library_what;
 using tamrel::DataType;
 using tamrel::DataTypeId;
-using tamrel::VectorXu64;
-
-VectorXu64 vec(std::vector<uint64_t> values) {
-  VectorXu64 v(values.size());
-  for (size_t i = 0; i < values.size(); ++i) v[i] = values[i];
-  return v;
-}
-
-// A stream with the library's bodies.
-class BaseStream : public tamrel::StreamAccess {
- public:
-  explicit BaseStream(std::string id) : id_(std::move(id)) {}
-  std::shared_ptr<tamrel::DataStorage> storage() const override { return {}; }
-  const std::string& resourceId() const override { return id_; }
-  tamrel::StreamAccessCapabilitySet capabilities() const override { return {}; }
-  bool eof() const override { return false; }
-  bool fail() const override { return false; }
-
- private:
-  std::string id_;
-};
+using view_test::vec;
 
 TEST(StandinMessages, RefusalsSayWhatIsWrong) {
   using tamrel::RandomAccessFactory;
