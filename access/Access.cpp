@@ -52,7 +52,7 @@ TW_EXPORT void* CSharp_Tamrel_DataStorage_OpenRandomAccess(void* self, const cha
   return open<RandomAccess>(self, name, value, &DataStorage::openRandomAccess);
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_DataStorage(void* self) noexcept { tw::destroy_shared<DataStorage>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_DataStorage(void* self) noexcept { tw::destroy<DataStorage>(self); }
 
 // ---- DataAccess -------------------------------------------------------------------------------
 
@@ -64,7 +64,7 @@ TW_EXPORT void* CSharp_Tamrel_DataAccess_GetStorage(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::shared_out(tw::self<DataAccess>(self).storage()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_DataAccess(void* self) noexcept { tw::destroy_shared<DataAccess>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_DataAccess(void* self) noexcept { tw::destroy<DataAccess>(self); }
 
 // ---- StreamAccess -----------------------------------------------------------------------------
 
@@ -128,7 +128,7 @@ TW_EXPORT void* CSharp_Tamrel_StreamAccess_SWIGSmartPtrUpcast(void* self) noexce
   return tw::upcast<DataAccess, StreamAccess>(self);
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_StreamAccess(void* self) noexcept { tw::destroy_shared<StreamAccess>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_StreamAccess(void* self) noexcept { tw::destroy<StreamAccess>(self); }
 
 // ---- RandomAccess -----------------------------------------------------------------------------
 
@@ -162,7 +162,7 @@ TW_EXPORT void* CSharp_Tamrel_RandomAccess_SWIGSmartPtrUpcast(void* self) noexce
   return tw::upcast<DataAccess, RandomAccess>(self);
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_RandomAccess(void* self) noexcept { tw::destroy_shared<RandomAccess>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_RandomAccess(void* self) noexcept { tw::destroy<RandomAccess>(self); }
 
 // ---- providers --------------------------------------------------------------------------------
 

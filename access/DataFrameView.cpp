@@ -34,7 +34,7 @@ bool holds_strings(const DataFrameView& view, size_t column) {
 
 }  // namespace
 
-TW_EXPORT void CSharp_Tamrel_delete_DataFrameView(void* self) noexcept { tw::destroy_shared<DataFrameView>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_DataFrameView(void* self) noexcept { tw::destroy<DataFrameView>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_DataFrameView_SWIGSmartPtrUpcast(void* self) noexcept {
   return tw::upcast<View, DataFrameView>(self);

@@ -32,7 +32,7 @@ using tamrel::ViewOriginExtension;
   TW_EXPORT void* CSharp_Tamrel_##NAME##_SWIGSmartPtrUpcast(void* self) noexcept {               \
     return tw::upcast<Extension, tamrel::NAME>(self);                                            \
   }                                                                                              \
-  TW_EXPORT void CSharp_Tamrel_delete_##NAME(void* self) noexcept { tw::destroy_shared<tamrel::NAME>(self); }
+  TW_EXPORT void CSharp_Tamrel_delete_##NAME(void* self) noexcept { tw::destroy<tamrel::NAME>(self); }
 TW_EXTENSION_COMMON(TilingInfoExtension)
 TW_EXTENSION_COMMON(ParallelAccessExtension)
 TW_EXTENSION_COMMON(ViewOriginExtension)

@@ -39,7 +39,7 @@ void set_cref(void* self, void* argument, Set set) noexcept {
 
 }  // namespace
 
-TW_EXPORT void CSharp_Tamrel_delete_ImageView(void* self) noexcept { tw::destroy_shared<ImageView>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_ImageView(void* self) noexcept { tw::destroy<ImageView>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_ImageView_SWIGSmartPtrUpcast(void* self) noexcept {
   return tw::upcast<tamrel::View, ImageView>(self);

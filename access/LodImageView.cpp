@@ -7,7 +7,7 @@
 using tamrel::LodImageView;
 using tamrel::LodImageViewProvider;
 
-TW_EXPORT void CSharp_Tamrel_delete_LodImageView(void* self) noexcept { tw::destroy_shared<LodImageView>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_LodImageView(void* self) noexcept { tw::destroy<LodImageView>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_LodImageView_SWIGSmartPtrUpcast(void* self) noexcept {
   return tw::upcast<tamrel::View, LodImageView>(self);

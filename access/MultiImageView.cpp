@@ -18,7 +18,7 @@ namespace {
 
 }  // namespace
 
-TW_EXPORT void CSharp_Tamrel_delete_MultiImageView(void* self) noexcept { tw::destroy_shared<MultiImageView>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_MultiImageView(void* self) noexcept { tw::destroy<MultiImageView>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_MultiImageView_SWIGSmartPtrUpcast(void* self) noexcept {
   return tw::upcast<View, MultiImageView>(self);

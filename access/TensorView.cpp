@@ -18,7 +18,7 @@ namespace {
 
 }  // namespace
 
-TW_EXPORT void CSharp_Tamrel_delete_TensorView(void* self) noexcept { tw::destroy_shared<TensorView>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_TensorView(void* self) noexcept { tw::destroy<TensorView>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_TensorView_SWIGSmartPtrUpcast(void* self) noexcept { return tw::upcast<View, TensorView>(self); }
 

@@ -24,7 +24,7 @@ TW_EXPORT void* CSharp_Tamrel_View_ViewOrigin(void* self) noexcept {
   return tw::call<tw::FixedText>([&] { return tw::shared_out(tw::self<View>(self).viewOrigin()); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_View(void* self) noexcept { tw::destroy_shared<View>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_View(void* self) noexcept { tw::destroy<View>(self); }
 
 // ---- Extension and ExtensionProvider ----------------------------------------------------------
 
@@ -32,7 +32,7 @@ TW_EXPORT void* CSharp_Tamrel_new_Extension() noexcept {
   return tw::call<tw::Standard>([] { return tw::new_shared_out<Extension>(); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_Extension(void* self) noexcept { tw::destroy_shared<Extension>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_Extension(void* self) noexcept { tw::destroy<Extension>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_new_ExtensionProvider() noexcept {
   return tw::call<tw::Standard>([] { return tw::value_out(ExtensionProvider()); });

@@ -261,7 +261,7 @@ TW_EXPORT void* CSharp_Tamrel_new_ImageProperties__SWIG_1(void* other) noexcept 
                                 [&](const auto& other) { return tw::new_shared_out<ImageProperties>(other); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_ImageProperties(void* self) noexcept { tw::destroy_shared<ImageProperties>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_ImageProperties(void* self) noexcept { tw::destroy<ImageProperties>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_ImageProperties_ToString(void* self) noexcept {
   return tw::to_string_out<ImageProperties>(self);

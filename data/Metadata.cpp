@@ -41,7 +41,7 @@ TW_EXPORT void* CSharp_Tamrel_new_MetadataNode__SWIG_1(void* other) noexcept {
                                 [&](const auto& other) { return tw::new_shared_out<MetadataNode>(other); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_MetadataNode(void* self) noexcept { tw::destroy_shared<MetadataNode>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_MetadataNode(void* self) noexcept { tw::destroy<MetadataNode>(self); }
 
 TW_EXPORT void* CSharp_Tamrel_MetadataNode_GetKey(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::string_out(tw::self<MetadataNode>(self).key()); });

@@ -44,7 +44,7 @@ TW_EXPORT void* CSharp_Tamrel_VariantDataValue_Raw(void* self) noexcept {
   return tw::call<tw::Standard>([&] { return tw::self<VariantDataValue>(self).raw(); });
 }
 
-TW_EXPORT void CSharp_Tamrel_delete_VariantDataValue(void* self) noexcept { tw::destroy_shared<VariantDataValue>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_VariantDataValue(void* self) noexcept { tw::destroy<VariantDataValue>(self); }
 
 // Per element type: the scalar and the array factory overloads (by their overload numbers), the
 // single-value, element and array conversions.

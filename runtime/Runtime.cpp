@@ -1,7 +1,5 @@
 #include "runtime/Runtime.h"
 
-#include <algorithm>
-#include <cstring>
 
 namespace tw {
 
@@ -70,32 +68,6 @@ void report_out_of_memory(const char* message) noexcept {
 void report_other_exception(const char* message) noexcept { application(message); }
 
 void report_unknown_exception() noexcept { application(kUnknown); }
-
-void report_null(Form form, const char* type) noexcept {
-  struct Words {
-    const char* text;
-    size_t size;
-  };
-#define TW_WORDS(TEXT) Words{TEXT, sizeof(TEXT) - 1}
-  static constexpr Words prefix[] = {TW_WORDS(""), TW_WORDS(""), TW_WORDS("Attempt to dereference null "),
-                                     TW_WORDS(""), TW_WORDS(""), TW_WORDS("Unexpected null return for type ")};
-  static constexpr Words suffix[] = {TW_WORDS(" const & is null"), TW_WORDS(" & is null"), TW_WORDS(""),
-                                     TW_WORDS(" const & reference is null"), TW_WORDS(" & reference is null"),
-                                     TW_WORDS("")};
-#undef TW_WORDS
-  const Words& before = prefix[static_cast<int>(form)];
-  const Words& after = suffix[static_cast<int>(form)];
-  // The type texts are short; a longer one is cut rather than allocated for.
-  char message[512];
-  const size_t room = sizeof message - 1 - before.size - after.size;
-  const size_t length = std::min(std::strlen(type), room);
-  char* end = message;
-  end = static_cast<char*>(std::memcpy(end, before.text, before.size)) + before.size;
-  end = static_cast<char*>(std::memcpy(end, type, length)) + length;
-  end = static_cast<char*>(std::memcpy(end, after.text, after.size)) + after.size;
-  *end = '\0';
-  SWIG_csharp_report_argument_exception(ArgumentExceptionCode::ArgumentNull, message, nullptr);
-}
 
 void report_null_message(const char* message) noexcept {
   SWIG_csharp_report_argument_exception(ArgumentExceptionCode::ArgumentNull, message, nullptr);

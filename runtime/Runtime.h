@@ -24,8 +24,14 @@
 // A class's type text and handle kind come from its entry in Wrapped.h (tw::cref<VectorXu64>(h),
 // and tw::self<ImageView>(h) alike for value and shared classes); a call site that spells the
 // type otherwise gives a TW_TEXT (tw::cref<V, Text>(h)), whose message is composed at compile
-// time as the table's are. The forms taking the text at run time (tw::cref<V>(h, text)) are for
-// a text made at run time; the binding's own call sites all have theirs at compile time.
+// time as the table's are.
+//
+// tw::destroy<T> frees a handle by the class's handle kind. The table is the one record of it:
+// every conversion that makes or reads a shared holder (tw::shared_out, tw::holder,
+// tw::nullable, tw::upcast, ...) requires the class's entry of kind Shared, and every value
+// result (tw::value_out, tw::Held) requires that the class has none of kind Shared, so a class
+// left out of the table, or entered with the wrong kind, does not compile rather than being
+// freed the wrong way.
 #pragma once
 
 #include <array>
@@ -261,8 +267,6 @@ enum class Form {
   NullReturn,      // "Unexpected null return for type <type>"
 };
 
-// Reports ArgumentNull with the message of the form and a null parameter name.
-TW_COLD void report_null(Form form, const char* type) noexcept;
 // Reports ArgumentNull with a message composed already and a null parameter name.
 TW_COLD void report_null_message(const char* message) noexcept;
 // Reports "null string" through ArgumentNull with a null parameter name.
@@ -271,7 +275,7 @@ TW_COLD void report_null_string() noexcept;
 // ---------------------------------------------------------------------------------------------
 // The wrapped classes: each has one entry (TW_WRAPPED, in Wrapped.h) with the type text of its
 // null-check messages and its handle kind. A class without an entry is a value class whose
-// call sites give the text.
+// call sites give the text (a TW_TEXT).
 
 enum class HandleKind { Value, Shared };
 
@@ -288,11 +292,30 @@ constexpr HandleKind handle_kind() noexcept {
   if constexpr (HasEntry<T>::value) return Wrapped<T>::kind;
   else return HandleKind::Value;
 }
+
+// The checks of the handle kind made by every conversion that makes or reads a handle, for
+// tw::destroy, which frees by the table.
 template <class T>
-constexpr const char* type_text() noexcept {
-  static_assert(HasEntry<T>::value, "a class without a TW_WRAPPED entry needs its type text at the call site");
-  return Wrapped<T>::text;
+constexpr bool shared_holder() noexcept {
+  static_assert(!std::is_const_v<T>, "a shared holder holds a pointer to the mutable class");
+  static_assert(handle_kind<T>() == HandleKind::Shared,
+                "a class whose handles are shared holders needs its TW_WRAPPED entry of kind Shared");
+  return true;
 }
+template <class T>
+constexpr bool value_object() noexcept {
+  static_assert(handle_kind<T>() == HandleKind::Value, "a shared class crosses as a holder, not as a value object");
+  return true;
+}
+// A handle that owns a T: a holder when T is a shared pointer, else a value object.
+template <class T>
+struct OwnedHandle {
+  static constexpr bool checked = value_object<T>();
+};
+template <class T>
+struct OwnedHandle<std::shared_ptr<T>> {
+  static constexpr bool checked = shared_holder<T>();
+};
 
 // A type text known at compile time, for a call site that spells a class otherwise than its
 // entry or for a class without one: tw::cref<V, Text>(handle). Used at namespace scope; the text
@@ -312,17 +335,6 @@ constexpr const char* type_text() noexcept {
     static constexpr const char* text = TEXT;                          \
   };
 
-// For exports without a guard: true when the handle is there, else reports and gives false.
-inline bool present_or_report(const void* handle, Form form, const char* type) noexcept {
-  if (handle) return true;
-  report_null(form, type);
-  return false;
-}
-template <class T>
-inline bool present_or_report(const void* handle, Form form) noexcept {
-  return present_or_report(handle, form, type_text<T>());
-}
-
 // ---------------------------------------------------------------------------------------------
 // Argument conversions: self handles (never checked).
 
@@ -338,6 +350,7 @@ inline T& self(void* handle) noexcept {
 // The shared pointer held by a shared handle (never checked).
 template <class T>
 inline std::shared_ptr<T>& holder(void* handle) noexcept {
+  static_assert(shared_holder<T>());
   return *static_cast<std::shared_ptr<T>*>(handle);
 }
 
@@ -373,17 +386,15 @@ struct NullMessage {
 };
 
 // An object argument of form F: a value handle (ConstRef, Ref, Value) or a shared handle
-// (SharedConstRef, SharedRef), whose empty pointer is null too.
+// (SharedConstRef, SharedRef), whose empty pointer is null too. The message is composed at
+// compile time from the type text Text::text.
 template <class T, Form F>
 struct Object {
   const void* handle;
-  const char* type;      // the type text, or with composed the whole message
-  bool composed = false;
+  const char* message;
 
-  constexpr Object(const void* h, const char* t) noexcept : handle(h), type(t) {}
-  // With a compile-time text: the message is composed at compile time.
   template <class Text>
-  constexpr Object(const void* h, Text) noexcept : handle(h), type(NullMessage<Text, F>::text.data()), composed(true) {}
+  constexpr Object(const void* h, Text) noexcept : handle(h), message(NullMessage<Text, F>::text.data()) {}
   // Only the guard takes it, by reference: a conversion left in a body does not compile.
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
@@ -393,10 +404,7 @@ struct Object {
 
   bool check() const noexcept {
     if (handle && (!shared || *static_cast<const std::shared_ptr<T>*>(handle))) return true;
-    if (composed)
-      report_null_message(type);
-    else
-      report_null(F, type);
+    report_null_message(message);
     return false;
   }
   Result get() const noexcept {
@@ -424,8 +432,9 @@ struct String {
 
 }  // namespace arg
 
-// For exports without a guard, with a compile-time text (a TW_TEXT): the message of form F is
-// composed at compile time.
+// For exports without a guard: true when the handle is there, else reports the message of
+// form F for the type text Text::text (a class's Wrapped entry or a TW_TEXT), composed at compile
+// time, and gives false.
 template <Form F, class Text>
 inline bool present_or_report(const void* handle) noexcept {
   if (handle) return true;
@@ -447,18 +456,10 @@ template <class T, class Text = Wrapped<T>>
 inline auto cref(const void* handle) noexcept {
   return arg::ObjectOf<T, Form::ConstRef, Form::SharedConstRef>(handle, Text());
 }
-template <class T>
-inline auto cref(const void* handle, const char* type) noexcept {
-  return arg::ObjectOf<T, Form::ConstRef, Form::SharedConstRef>(handle, type);
-}
 // Object by reference.
 template <class T, class Text = Wrapped<T>>
 inline auto ref(void* handle) noexcept {
   return arg::ObjectOf<T, Form::Ref, Form::SharedRef>(handle, Text());
-}
-template <class T>
-inline auto ref(void* handle, const char* type) noexcept {
-  return arg::ObjectOf<T, Form::Ref, Form::SharedRef>(handle, type);
 }
 // Value object by value: the body gets a reference, from which the library call copies it.
 template <class T, class Text = Wrapped<T>>
@@ -466,17 +467,13 @@ inline auto copy(const void* handle) noexcept {
   static_assert(handle_kind<T>() == HandleKind::Value, "only a value class is taken by value");
   return arg::Object<T, Form::Value>(handle, Text());
 }
-template <class T>
-inline auto copy(const void* handle, const char* type) noexcept {
-  static_assert(handle_kind<T>() == HandleKind::Value, "only a value class is taken by value");
-  return arg::Object<T, Form::Value>(handle, type);
-}
 // String argument copied into a library string.
 inline arg::String string_in(const char* text) noexcept { return arg::String(text); }
 
 // Nullable shared handle: the library gets a copy of the pointer, or an empty one for null.
 template <class T>
 inline std::shared_ptr<T> nullable(const void* handle) {
+  static_assert(shared_holder<T>());
   return handle ? *static_cast<const std::shared_ptr<T>*>(handle) : std::shared_ptr<T>();
 }
 // A caller array of C strings as library strings; a null entry becomes the empty string.
@@ -494,21 +491,25 @@ inline uint32_t size_out(size_t value) noexcept { return static_cast<uint32_t>(v
 // A value result as a new heap object the caller owns (also for static-only classes).
 template <class T>
 inline void* value_out(T&& result) {
+  static_assert(value_object<std::decay_t<T>>());
   return new std::decay_t<T>(std::forward<T>(result));
 }
 // A shared result: null when empty, else a new holder sharing the library's pointer.
 template <class T>
 inline void* shared_out(std::shared_ptr<T> result) {
+  static_assert(shared_holder<T>());
   return result ? new std::shared_ptr<T>(std::move(result)) : nullptr;
 }
 // A shared result that crosses as a holder also when empty.
 template <class T>
 inline void* shared_always_out(std::shared_ptr<T> result) {
+  static_assert(shared_holder<T>());
   return new std::shared_ptr<T>(std::move(result));
 }
 // Constructor of a shared class: if the holder cannot be made, the object is destroyed.
 template <class T, class... A>
 inline void* new_shared_out(A&&... args) {
+  static_assert(shared_holder<T>());
   std::shared_ptr<T> object(new T(std::forward<A>(args)...));
   return new std::shared_ptr<T>(std::move(object));
 }
@@ -524,18 +525,19 @@ inline void* string_out(const std::string& text) { return SWIG_csharp_string_cal
 // ---------------------------------------------------------------------------------------------
 // Freeing handles (catch kind none; nothing for null).
 
+// Frees a handle as the class's entry says: the holder of a shared class, else the value object.
 template <class T>
 inline void destroy(void* handle) noexcept {
-  delete static_cast<T*>(handle);
-}
-template <class T>
-inline void destroy_shared(void* handle) noexcept {
-  delete static_cast<std::shared_ptr<T>*>(handle);
+  if constexpr (handle_kind<T>() == HandleKind::Shared)
+    delete static_cast<std::shared_ptr<T>*>(handle);
+  else
+    delete static_cast<T*>(handle);
 }
 
 // Upcast of a shared handle: null for null, else a new base holder sharing the same object.
 template <class Base, class Derived>
 inline void* upcast(void* handle) noexcept {
+  static_assert(shared_holder<Base>() && shared_holder<Derived>());
   if (!handle) return nullptr;
   return call<Standard>([&]() -> void* { return new std::shared_ptr<Base>(holder<Derived>(handle)); });
 }
@@ -583,7 +585,10 @@ class SwigValueWrapper {
   bool empty() const noexcept { return pointer == nullptr; }
   T& operator*() noexcept { return *pointer; }
   // The export's result: the held object itself, handed to the caller.
-  void* handle() noexcept { return pointer.release(); }
+  void* handle() noexcept {
+    static_assert(OwnedHandle<T>::checked);
+    return pointer.release();
+  }
 };
 
 // The finish of tw::call_as for a by-value result passed through the result holder: the

@@ -31,7 +31,7 @@ void* text(void* self, std::string (Writer::*operation)() const) {
 
 // ---- Writer -----------------------------------------------------------------------------------
 
-TW_EXPORT void CSharp_Tamrel_delete_Writer(void* self) noexcept { tw::destroy_shared<Writer>(self); }
+TW_EXPORT void CSharp_Tamrel_delete_Writer(void* self) noexcept { tw::destroy<Writer>(self); }
 
 TW_EXPORT void CSharp_Tamrel_Writer_WriteAll(void* self) noexcept { phase(self, &Writer::writeAll); }
 TW_EXPORT void CSharp_Tamrel_Writer_WriteInit(void* self) noexcept { phase(self, &Writer::writeInit); }

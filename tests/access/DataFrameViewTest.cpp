@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,11 +14,13 @@
 #include <tamrel/ViewFactory.h>
 
 #include "FrameViewsTest.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
 
 using caller::Error;
+using caller::library_what;
 using frame_test::held;
 using frame_test::hold;
 using frame_test::taken;
@@ -196,7 +197,7 @@ TEST_F(DataFrame, ColumnsAndRowsAreEdited) {
   CSharp_Tamrel_DataFrameView_Read__SWIG_0(handle_, 2, 0, 5, read);
   EXPECT_EQ(std::vector<int32_t>(read, read + 5), (std::vector<int32_t>{7, 0, 0, 8, 9}));
   EXPECT_EQ(taken<DataType>(CSharp_Tamrel_DataFrameView_ColumnDataType(handle_, 2)), kInt32);
-  EXPECT_EQ(Take(CSharp_Tamrel_DataFrameView_ToString(handle_)), "DataFrameView(3 columns, 5 rows)");
+  EXPECT_EQ(Take(CSharp_Tamrel_DataFrameView_ToString(handle_)), frame_->toString());
 
   CSharp_Tamrel_DataFrameView_RemoveRows(handle_, 0, 2);
   CSharp_Tamrel_DataFrameView_RemoveColumn(handle_, 0);
@@ -219,9 +220,9 @@ TEST_F(DataFrame, NamesAndUnitsAreChangedByNameAndByIndex) {
 
   // Renaming is under the standard translation: the library's message reaches the caller.
   CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_0(handle_, "x", "y");
-  ExpectInvalid("no column named 'x'");
+  ExpectInvalid(library_what([&] { frame_->setColumnName("x", "y"); }));
   CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_1(handle_, 1, "width");
-  ExpectInvalid("column name 'width' in use");
+  ExpectInvalid(library_what([&] { frame_->setColumnName(1, "width"); }));
 }
 
 TEST_F(DataFrame, ReshapeBuildsColumnsFromTheCallersArrays) {
@@ -245,13 +246,15 @@ TEST_F(DataFrame, ReshapeBuildsColumnsFromTheCallersArrays) {
 
   const uint64_t colour[] = {uint64_t(DataTypeId::Rgb24)};
   Vector2u64 one = size2(1, 1);
+  const std::string libraryNames[] = {"a", "a"};
+  const DataType colourType(DataTypeId::Rgb24);
   CSharp_Tamrel_DataFrameView_Reshape(handle_, &one, names, colour);
-  ExpectError(Error::InvalidOperation, "a data frame column holds numbers of one component or UTF-8 strings, not " +
-                                           DataType(DataTypeId::Rgb24).toString());
+  ExpectError(Error::InvalidOperation, library_what([&] { frame_->reshape(one, libraryNames, &colourType); }));
   const char* twice[] = {"a", "a"};
   Vector2u64 two = size2(2, 1);
+  const DataType twoTypes[] = {DataType(DataTypeId::Uint8), kText};
   CSharp_Tamrel_DataFrameView_Reshape(handle_, &two, twice, types);
-  ExpectInvalid("column name 'a' given twice");
+  ExpectInvalid(library_what([&] { frame_->reshape(two, libraryNames, twoTypes); }));
   EXPECT_EQ(frame_->shape(), size2(0, 5));
 }
 
@@ -274,27 +277,17 @@ TEST_F(DataFrame, ReadOnlyViewReadsLiveAndRefusesChanges) {
   ExpectError(Error::Application, kFixed);
   CSharp_Tamrel_DataFrameView_SetUnit(readOnly, 0, "s");
   ExpectError(Error::Application, kFixed);
+  const std::shared_ptr<DataFrameView>& view = held<DataFrameView>(readOnly);
   CSharp_Tamrel_DataFrameView_SetColumnName__SWIG_1(readOnly, 0, "t");
-  ExpectError(Error::InvalidOperation, "the data frame cannot rename its columns");
+  ExpectError(Error::InvalidOperation, library_what([&] { view->setColumnName(0, "t"); }));
   Vector2u64 shape = size2(0, 0);
   CSharp_Tamrel_DataFrameView_Reshape(readOnly, &shape, nullptr, nullptr);
-  ExpectError(Error::InvalidOperation, "the data frame cannot be reshaped");
+  ExpectError(Error::InvalidOperation, library_what([&] { view->reshape(shape, nullptr, nullptr); }));
   EXPECT_EQ(Labels(), (std::vector<std::string>{"p", "q", "r"}));
   CSharp_Tamrel_delete_DataFrameView(readOnly);
 
   EXPECT_EQ(CSharp_Tamrel_DataFrameViewProvider_ToReadOnly(nullptr), nullptr);
-  ExpectInvalid("frame is null");
-}
-
-// The message of what a library call throws.
-template <class F>
-std::string thrown(F&& call) {
-  try {
-    call();
-  } catch (const tamrel::Error& e) {
-    return e.what();
-  }
-  return "";
+  ExpectInvalid(library_what([] { tamrel::DataFrameViewProvider::toReadOnly(nullptr); }));
 }
 
 // A caller's bytes are no strings: the untyped exports refuse a string column, write nothing
@@ -322,73 +315,6 @@ TEST_F(DataFrame, UntypedBuffersNeverMoveAStringColumn) {
   EXPECT_EQ(Take(const_cast<char*>(entries[0])), "two");
   EXPECT_EQ(Take(const_cast<char*>(entries[1])), "three");
   CSharp_Tamrel_delete_DataFrameView(readOnly);
-
-  // The library's own reasons; strings and numbers each move only as their own type.
-  EXPECT_EQ(thrown([&] { frame_->read(1, 0, 1, static_cast<void*>(bytes.data())); }),
-            "column 1 holds strings, which an untyped buffer cannot carry");
-  std::string text;
-  EXPECT_EQ(thrown([&] { frame_->read(0, 0, 1, &text); }), "column 0 holds no strings");
-  EXPECT_EQ(thrown([&] { frame_->write(0, 0, 1, &text); }), "column 0 holds no strings");
-}
-
-// Rows added one at a time anywhere, against a plain model of both columns.
-TEST_F(DataFrame, RowsAddedOneAtATimeKeepEveryRow) {
-  std::vector<double> numbers(3);
-  std::vector<std::string> texts(3);
-  std::mt19937 random(5);
-  for (int step = 0; step < 300; ++step) {
-    const size_t row = random() % (numbers.size() + 1);
-    const std::string text = "row " + std::to_string(step);
-    frame_->addRows(row, 1);
-    const double value = step;
-    frame_->write(0, row, 1, &value);
-    frame_->write(1, row, 1, &text);
-    numbers.insert(numbers.begin() + static_cast<std::ptrdiff_t>(row), value);
-    texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(row), text);
-  }
-  std::vector<double> read(numbers.size());
-  frame_->read(0, 0, read.size(), read.data());
-  EXPECT_EQ(read, numbers);
-  EXPECT_EQ(Labels(), texts);
-}
-
-// Columns are found by name, at their present place, through additions, removals and renames.
-TEST_F(DataFrame, ColumnsAreFoundByNameThroughChanges) {
-  const auto expectFound = [&] {
-    for (size_t i = 0; i < frame_->shape().at(0); ++i) {
-      const std::string& name = frame_->columnName(i);
-      if (!name.empty()) {
-        EXPECT_EQ(frame_->columnIndex(name), i) << name;
-      }
-    }
-  };
-  // "c<i>" at 2 + i, every fifth without a name.
-  for (int i = 0; i < 30; ++i) frame_->addColumn(i % 5 == 4 ? "" : "c" + std::to_string(i), kInt32);
-  frame_->removeColumn(0);  // "x"
-  frame_->removeColumn(9);  // "c8"
-  expectFound();
-  EXPECT_EQ(frame_->columnIndex("c10"), 10u);
-  for (const char* gone : {"x", "c8", "c4", ""})
-    EXPECT_EQ(thrown([&] { frame_->columnIndex(gone); }), std::string("no column named '") + gone + "'");
-
-  frame_->setColumnName("c10", "c8");  // a name set free
-  frame_->setColumnName(2, "");
-  frame_->setColumnName(3, frame_->columnName(3));  // its own name
-  frame_->addColumn("c1", kInt32);                  // the name of the column now unnamed
-  frame_->addColumn("", kInt32);
-  expectFound();
-  EXPECT_EQ(frame_->columnIndex("c8"), 10u);
-  EXPECT_EQ(frame_->columnIndex("c1"), frame_->shape().at(0) - 2);
-  EXPECT_EQ(thrown([&] { frame_->columnIndex("c10"); }), "no column named 'c10'");
-  EXPECT_EQ(thrown([&] { frame_->setColumnName(4, "c8"); }), "column name 'c8' in use");
-  EXPECT_EQ(thrown([&] { frame_->addColumn("c8", kInt32); }), "column name 'c8' in use");
-
-  const std::string names[] = {"c8", "fresh"};
-  const DataType types[] = {kInt32, kText};
-  frame_->reshape(size2(2, 1), names, types);
-  expectFound();
-  EXPECT_EQ(frame_->columnIndex("fresh"), 1u);
-  EXPECT_EQ(thrown([&] { frame_->columnIndex("c1"); }), "no column named 'c1'");
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 #include <cstdint>
 #include <string>
 
+#include <tamrel/AccessFactory.h>
+
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
+
+using caller::library_what;
 
 class Headers : public Caller {
  protected:
@@ -74,10 +79,12 @@ TEST_F(Headers, AddBothWaysAndReadBackInOrder) {
 
 TEST_F(Headers, IndexBeyondTheEndIsReportedAndMakesNoEntry) {
   CSharp_Tamrel_HTTPHeaders_Add__SWIG_1(headers_, "A", "1");
+  tamrel::HTTPHeaders same;
+  same.add("A", "1");
   EXPECT_EQ(CSharp_Tamrel_HTTPHeaders_At(headers_, 1), nullptr);
-  ExpectInvalid("header index 1 out of range (1 entries)");
+  ExpectInvalid(library_what([&] { same.at(1); }));
   EXPECT_EQ(CSharp_Tamrel_HTTPHeaders_At(headers_, 0xFFFFFFFFu), nullptr);
-  ExpectInvalid("header index 4294967295 out of range (1 entries)");
+  ExpectInvalid(library_what([&] { same.at(0xFFFFFFFFu); }));
 }
 
 // Names are HTTP tokens; values hold no line breaks or other controls but the tab. A refused
@@ -86,24 +93,23 @@ TEST_F(Headers, RefusesFieldsThatWouldBreakTheRequest) {
   const struct {
     const char* name;
     const char* value;
-    const char* message;
   } cases[] = {
-      {"", "v", "bad header name ''"},
-      {"Na me", "v", "bad header name 'Na me'"},
-      {"Name:", "v", "bad header name 'Name:'"},
-      {"Name\r\nX-Injected", "v", "bad header name 'Name\r\nX-Injected'"},
-      {"Name", "v\r\nX-Injected: 1", "bad value of header 'Name'"},
-      {"Name", "v\n", "bad value of header 'Name'"},
-      {"Name", "\x7f", "bad value of header 'Name'"},
+      {"", "v"},
+      {"Na me", "v"},
+      {"Name:", "v"},
+      {"Name\r\nX-Injected", "v"},
+      {"Name", "v\r\nX-Injected: 1"},
+      {"Name", "v\n"},
+      {"Name", "\x7f"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CSharp_Tamrel_HTTPHeaders_Add__SWIG_1(headers_, c.name, c.value);
-    ExpectInvalid(c.message);
+    ExpectInvalid(library_what([&] { tamrel::HTTPHeaders().add(c.name, c.value); }));
   }
   void* entry = CSharp_Tamrel_new_HTTPHeaders_Entry();  // empty name
   CSharp_Tamrel_HTTPHeaders_Add__SWIG_0(headers_, entry);
-  ExpectInvalid("bad header name ''");
+  ExpectInvalid(library_what([] { tamrel::HTTPHeaders().add(tamrel::HTTPHeaders::Entry()); }));
   CSharp_Tamrel_delete_HTTPHeaders_Entry(entry);
   EXPECT_EQ(CSharp_Tamrel_HTTPHeaders_Size(headers_), 0u);
 }

@@ -14,11 +14,13 @@
 #include <tamrel/ViewFactory.h>
 
 #include "FrameViewsTest.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
 
 using caller::Error;
+using caller::library_what;
 using frame_test::held;
 using frame_test::hold;
 using frame_test::taken;
@@ -67,7 +69,7 @@ TEST_F(MultiImage, FramesAreSharedWithTheList) {
   ExpectNoReport();
   EXPECT_EQ(list_->frameCount(), 1u);
   EXPECT_EQ(list_->frame(0), second);
-  EXPECT_EQ(Take(CSharp_Tamrel_MultiImageView_ToString(handle_)), "MultiImageView(1 frame)");
+  EXPECT_EQ(Take(CSharp_Tamrel_MultiImageView_ToString(handle_)), list_->toString());
 
   // The frame's handle outlives the list's.
   CSharp_Tamrel_delete_MultiImageView(handle_);
@@ -78,18 +80,19 @@ TEST_F(MultiImage, FramesAreSharedWithTheList) {
 }
 
 TEST_F(MultiImage, LibraryErrorsReachTheCallerWithTheirMessages) {
+  const std::string noFrame = library_what([&] { list_->addFrame(nullptr); });
   CSharp_Tamrel_MultiImageView_AddFrame(handle_, nullptr);  // the library gets an empty frame
-  ExpectInvalid("frame is null");
+  ExpectInvalid(noFrame);
   std::shared_ptr<ImageView> empty;
   CSharp_Tamrel_MultiImageView_AddFrame(handle_, &empty);
-  ExpectInvalid("frame is null");
+  ExpectInvalid(noFrame);
   list_->addFrame(image(1));
   CSharp_Tamrel_MultiImageView_SetFrame(handle_, 0, nullptr);
-  ExpectInvalid("frame is null");
+  ExpectInvalid(library_what([&] { list_->setFrame(0, nullptr); }));
   EXPECT_EQ(CSharp_Tamrel_MultiImageView_Frame(handle_, 1), nullptr);
-  ExpectInvalid("frame 1 of 1 frames");
+  ExpectInvalid(library_what([&] { list_->frame(1); }));
   CSharp_Tamrel_MultiImageView_RemoveFrame(handle_, 4);
-  ExpectInvalid("frame 4 of 1 frames");
+  ExpectInvalid(library_what([&] { list_->removeFrame(4); }));
   EXPECT_EQ(list_->frameCount(), 1u);
 }
 

@@ -10,12 +10,15 @@
 #include <tamrel/AccessFactory.h>
 
 #include "AccessExports.h"
+#include "LibraryWhat.h"
 
 namespace {
 
+using access_test::BaseStream;
 using access_test::held;
 using access_test::hold;
 using caller::Error;
+using caller::library_what;
 using tamrel::StreamAccess;
 
 // The caller's side of one stream. Its functions are bound to it through a slot, as managed
@@ -49,6 +52,12 @@ class NamedStorage : public tamrel::DataStorage {
  private:
   std::string source_;
 };
+
+// What the base stream's tell throws: it keeps no position.
+std::string baseTellWhat() {
+  BaseStream base("");
+  return library_what([&] { base.tell(); });
+}
 
 template <int N>
 struct Bound {
@@ -134,7 +143,7 @@ TEST_F(StreamDirector, UnconnectedFallsBackOrRaises) {
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_Read(stream_, 1, &byte), 0u);
   ExpectError(Error::Application, kFixed);
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_Tell(stream_), 0u);
-  ExpectError(Error::InvalidOperation, "stream does not support tell");
+  ExpectError(Error::InvalidOperation, baseTellWhat());
 
   EXPECT_EQ(CSharp_Tamrel_DataAccess_GetStorage(stream_), nullptr);
   ExpectError(Error::Application, std::string(kPure) + "storage");
@@ -186,7 +195,7 @@ TEST_F(StreamDirector, ExportsReachTheConnectedFunctions) {
     CSharp_Tamrel_delete_StreamAccessCapabilitySet(flags);
   }
   EXPECT_EQ(Take(CSharp_Tamrel_DataAccess_GetResourceId(stream_)), "managed:stream");
-  EXPECT_EQ(Take(CSharp_Tamrel_StreamAccess_ToString(stream_)), "StreamAccess(managed:stream)");
+  EXPECT_EQ(Take(CSharp_Tamrel_StreamAccess_ToString(stream_)), BaseStream("managed:stream").toString());
   ExpectNoReport();
 
   // Connecting again with nothing makes it a new director.
@@ -211,7 +220,7 @@ TEST_F(StreamDirector, ExplicitExportsBypassTheCallbacks) {
   CSharp_Tamrel_StreamAccess_SeekSwigExplicitStreamAccess(stream_, 0, 0);
   ExpectError(Error::Application, kFixed);
   EXPECT_EQ(CSharp_Tamrel_StreamAccess_TellSwigExplicitStreamAccess(stream_), 0u);
-  ExpectError(Error::InvalidOperation, "stream does not support tell");
+  ExpectError(Error::InvalidOperation, baseTellWhat());
   CSharp_Tamrel_StreamAccess_FlushSwigExplicitStreamAccess(stream_);
   ExpectNoReport();
   EXPECT_EQ(first_.goods + first_.reads + first_.writes + first_.flushes, 0);
@@ -248,7 +257,7 @@ TEST_F(StreamDirector, NullReturnsOfTheCaller) {
   first_.id = nullptr;
   EXPECT_EQ(Take(CSharp_Tamrel_DataAccess_GetResourceId(stream_)), "");
   ExpectNull("null string");
-  EXPECT_EQ(Take(CSharp_Tamrel_StreamAccess_ToString(stream_)), "StreamAccess()");
+  EXPECT_EQ(Take(CSharp_Tamrel_StreamAccess_ToString(stream_)), BaseStream("").toString());
   ExpectNull("null string");
 
   EXPECT_EQ(CSharp_Tamrel_DataAccess_GetStorage(stream_), nullptr);

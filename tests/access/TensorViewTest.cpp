@@ -15,11 +15,13 @@
 #include <tamrel/ViewFactory.h>
 
 #include "FrameViewsTest.h"
+#include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
 namespace {
 
 using caller::Error;
+using caller::library_what;
 using frame_test::held;
 using frame_test::hold;
 using frame_test::taken;
@@ -162,10 +164,10 @@ TEST_F(Tensor, ReshapeKeepsTheBytes) {
 
   DataType bytes(DataTypeId::Uint8);
   CSharp_Tamrel_TensorView_Reshape(handle_, &line, &bytes);
-  ExpectInvalid("a tensor of 12 bytes cannot hold [6] elements of uint8");
+  ExpectInvalid(library_what([&] { tensor_->reshape(line, bytes); }));
   DataType text(DataTypeId::Utf8String);
   CSharp_Tamrel_TensorView_Reshape(handle_, &line, &text);
-  ExpectError(Error::InvalidOperation, "a tensor holds numbers, not utf8");
+  ExpectError(Error::InvalidOperation, library_what([&] { tensor_->reshape(line, text); }));
   EXPECT_EQ(tensor_->shape(), line);
   EXPECT_EQ(tensor_->dtype(), kUint16);
 }
@@ -188,7 +190,7 @@ TEST_F(Tensor, NullArgumentsAreReportedBeforeTheLibraryIsCalled) {
 TEST_F(Tensor, DescriptionAndCapabilities) {
   EXPECT_EQ(taken<DataType>(CSharp_Tamrel_TensorView_GetDtype(handle_)), kUint16);
   EXPECT_EQ(CSharp_Tamrel_TensorView_GetDimensionCount(handle_), 2u);
-  EXPECT_EQ(Take(CSharp_Tamrel_TensorView_ToString(handle_)), "TensorView([3, 2], uint16)");
+  EXPECT_EQ(Take(CSharp_Tamrel_TensorView_ToString(handle_)), tensor_->toString());
   EXPECT_EQ(taken<TensorCapabilitySet>(CSharp_Tamrel_TensorView_GetCapabilities(handle_)).value(), 7u);
   TensorCapabilitySet write(tamrel::TensorCapability::Write), beyond(uint64_t(0x9));
   EXPECT_EQ(CSharp_Tamrel_TensorView_Support(handle_, &write), 1u);

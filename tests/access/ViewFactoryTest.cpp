@@ -21,6 +21,7 @@
 #include <tamrel/ViewFactory.h>
 
 #include "Caller.h"
+#include "LibraryWhat.h"
 #include "Scratch.h"
 #include "TamrelNetWrapper.h"
 
@@ -28,6 +29,7 @@ namespace {
 
 using caller::ArgError;
 using caller::Error;
+using caller::library_what;
 using tamrel::DataFrameView;
 using tamrel::DataType;
 using tamrel::DataTypeId;
@@ -422,27 +424,29 @@ TEST_F(ViewFactories, FixedTextHidesEveryLibraryError) {
 }
 
 TEST_F(ViewFactories, StandardTranslationKeepsTheLibraryMessage) {
+  using tamrel::ImageViewFactory;
   void* image = Ramp(2, 2);
   void* failing = Shared<ImageView>(std::make_shared<FailingImage>());
   EXPECT_EQ(CSharp_Tamrel_ImageViewFactory_MakeThreadSafe(nullptr), nullptr);
-  ExpectInvalid("image is null");
+  ExpectInvalid(library_what([] { ImageViewFactory::makeThreadSafe(nullptr); }));
   EXPECT_EQ(CSharp_Tamrel_ImageViewFactory_MakeThreadSafe(failing), nullptr);
   ExpectError(Error::InvalidOperation, "no capabilities here");
-  EXPECT_EQ(CSharp_Tamrel_ImageViewFactory_AttachLut(image, Value(tamrel::LookUpTable(DataType(DataTypeId::Uint8), 255))),
-            nullptr);
-  ExpectInvalid("a table of 255 entries for 8-bit values");
+  const tamrel::LookUpTable shortTable(DataType(DataTypeId::Uint8), 255);
+  EXPECT_EQ(CSharp_Tamrel_ImageViewFactory_AttachLut(image, Value(shortTable)), nullptr);
+  ExpectInvalid(library_what([&] { ImageViewFactory::attachLut(held<ImageView>(image), shortTable); }));
   EXPECT_EQ(CSharp_Tamrel_ImageViewFactory_DisassembleChannels(image), nullptr);
-  ExpectInvalid("an image of single-component elements has no channels to split");
+  ExpectInvalid(library_what([&] { ImageViewFactory::disassembleChannels(held<ImageView>(image)); }));
+  const std::shared_ptr<ImageView> noFrame;
   EXPECT_EQ(CSharp_Tamrel_MultiImageViewFactory_CreateFromList(nullptr, 1), nullptr);
-  ExpectInvalid("frame 0 is null");
+  ExpectInvalid(library_what([&] { tamrel::MultiImageViewFactory::createFromList(&noFrame, 1); }));
   EXPECT_EQ(CSharp_Tamrel_TensorViewFactory_Allocate(Shape({2}), Type(kText)), nullptr);
   EXPECT_EQ(caller::reports().size(), 1u);
   EXPECT_EQ(caller::reports()[0].code, static_cast<int32_t>(Error::InvalidOperation));
   caller::reports().clear();
   EXPECT_EQ(CSharp_Tamrel_DataFrameViewFactory_ConcatenateRows(nullptr, nullptr), nullptr);
-  ExpectInvalid("first data frame is null");
+  ExpectInvalid(library_what([] { tamrel::DataFrameViewFactory::concatenateRows(nullptr, nullptr); }));
   EXPECT_EQ(CSharp_Tamrel_DataFrameViewFactory_FromTensorInternal(nullptr, nullptr, 0), nullptr);
-  ExpectInvalid("tensor is null");
+  ExpectInvalid(library_what([] { tamrel::DataFrameViewFactory::fromTensor(nullptr, nullptr, 0); }));
 }
 
 TEST_F(ViewFactories, PerTypeFixedTextNamesTheType) {

@@ -1,5 +1,6 @@
 // The runtime's mechanism itself: catch kinds, null-check forms, handles and the result holder,
 // driven through a copy of the runtime with its own registration exports.
+#include <array>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -150,6 +151,7 @@ TEST_F(Mechanism, ZeroResultsOfEveryShape) {
   ExpectNoReport();
 }
 
+// A value class without an entry: its call sites give its text.
 struct Thing {
   int value = 5;
 };
@@ -160,13 +162,23 @@ struct Listed {
 struct SharedThing {
   int value = 7;
 };
+struct Base {
+  virtual ~Base() = default;
+};
+struct Derived : Base {};
 
 }  // namespace
 
 namespace tw {
 TW_WRAPPED(Listed, Value, "tamrel::Listed")
 TW_WRAPPED(SharedThing, Shared, "tamrel::SharedThing")
+TW_WRAPPED(Base, Shared, "tamrel::Base")
+TW_WRAPPED(Derived, Shared, "tamrel::Derived")
 }  // namespace tw
+
+TW_TEXT(ThingText, "tamrel::Thing")
+TW_TEXT(TextA, "A")
+TW_TEXT(TextB, "B")
 
 namespace {
 
@@ -184,9 +196,9 @@ TEST_F(Mechanism, NullCheckFormsReportTheirMessage) {
   };
   // The text given at the call site, and the table's text with the handle kind it gives.
   const FormCase cases[] = {
-      {"tamrel::Thing const & is null", [](void* h) { return given(tw::cref<Thing>(h, "tamrel::Thing")); }},
-      {"tamrel::Thing & is null", [](void* h) { return given(tw::ref<Thing>(h, "tamrel::Thing")); }},
-      {"Attempt to dereference null tamrel::Thing", [](void* h) { return given(tw::copy<Thing>(h, "tamrel::Thing")); }},
+      {"tamrel::Thing const & is null", [](void* h) { return given(tw::cref<Thing, ThingText>(h)); }},
+      {"tamrel::Thing & is null", [](void* h) { return given(tw::ref<Thing, ThingText>(h)); }},
+      {"Attempt to dereference null tamrel::Thing", [](void* h) { return given(tw::copy<Thing, ThingText>(h)); }},
       {"tamrel::Listed const & is null", [](void* h) { return given(tw::cref<Listed>(h)); }},
       {"Attempt to dereference null tamrel::Listed", [](void* h) { return given(tw::copy<Listed>(h)); }},
       {"tamrel::SharedThing const & reference is null", [](void* h) { return given(tw::cref<SharedThing>(h)); }},
@@ -209,12 +221,13 @@ TEST_F(Mechanism, NullCheckFormsReportTheirMessage) {
   EXPECT_EQ(cases[0].check(&thing), &thing);
   ExpectNoReport();
 
-  EXPECT_FALSE(tw::present_or_report(nullptr, tw::Form::NullReturn, "tamrel::Thing"));
+  EXPECT_FALSE((tw::present_or_report<tw::Form::NullReturn, ThingText>(nullptr)));
   ExpectNull("Unexpected null return for type tamrel::Thing");
-  EXPECT_FALSE(tw::present_or_report<Listed>(nullptr, tw::Form::NullReturn));
-  ExpectNull("Unexpected null return for type tamrel::Listed");
   EXPECT_FALSE((tw::present_or_report<tw::Form::NullReturn, tw::Wrapped<Listed>>(nullptr)));
   ExpectNull("Unexpected null return for type tamrel::Listed");
+  Listed listed;
+  EXPECT_TRUE((tw::present_or_report<tw::Form::Value, tw::Wrapped<Listed>>(&listed)));
+  ExpectNoReport();
   EXPECT_EQ(tw::call<tw::Standard>(tw::string_in(nullptr), [](const std::string& text) { return text.size() + 1; }),
             0u);
   ExpectNull("null string");
@@ -234,20 +247,29 @@ TEST_F(Mechanism, CompileTimeTextsAreEachFilesOwn) {
   ExpectNull("tamrel::MechanismText & is null");
 }
 
-// A type text longer than the message buffer is cut, never written past it.
-TEST_F(Mechanism, LongTypeTextsAreCut) {
-  const std::string type(2000, 'T');
-  EXPECT_EQ(given(tw::cref<Thing>(nullptr, type.c_str())), nullptr);
+constexpr size_t kLongTextSize = 2000;
+constexpr std::array<char, kLongTextSize + 1> long_text() {
+  std::array<char, kLongTextSize + 1> text{};
+  for (size_t i = 0; i < kLongTextSize; ++i) text[i] = 'T';
+  return text;
+}
+constexpr std::array<char, kLongTextSize + 1> kLongText = long_text();
+struct LongText {
+  static constexpr const char* text = kLongText.data();
+};
+
+// A type text of any length gives its whole message, composed at compile time.
+TEST_F(Mechanism, LongTypeTextsAreComposedWhole) {
+  EXPECT_EQ(given(tw::cref<Thing, LongText>(nullptr)), nullptr);
   ASSERT_EQ(caller::reports().size(), 1u);
   const std::string& message = caller::reports()[0].message;
-  EXPECT_EQ(message.size(), 511u);
-  EXPECT_EQ(message.substr(message.size() - 16), " const & is null");
+  EXPECT_EQ(message, std::string(kLongTextSize, 'T') + " const & is null");
   caller::reports().clear();
 }
 
 // The checks the guard runs before the body cannot throw: a null argument is reported without
 // an exception.
-static_assert(noexcept(tw::cref<Thing>(nullptr, "A").check()));
+static_assert(noexcept(tw::cref<Thing, TextA>(nullptr).check()));
 static_assert(noexcept(tw::ref<Listed>(nullptr).check()));
 static_assert(noexcept(tw::copy<Listed>(nullptr).check()));
 static_assert(noexcept(tw::string_in(nullptr).check()));
@@ -256,7 +278,7 @@ TEST_F(Mechanism, OnlyTheFirstNullArgumentIsReportedAndTheCallIsNotMade) {
   Thing thing;
   bool called = false;
   auto body = [&](void* a, void* b, const char* c) {
-    return tw::call<tw::Standard>(tw::cref<Thing>(a, "A"), tw::ref<Thing>(b, "B"), tw::string_in(c),
+    return tw::call<tw::Standard>(tw::cref<Thing, TextA>(a), tw::ref<Thing, TextB>(b), tw::string_in(c),
                                   [&](const Thing& x, Thing& y, const std::string& z) {
                                     called = true;
                                     return x.value + y.value + static_cast<int>(z.size());
@@ -274,35 +296,33 @@ TEST_F(Mechanism, OnlyTheFirstNullArgumentIsReportedAndTheCallIsNotMade) {
 }
 
 TEST_F(Mechanism, NullableSharedHandleGivesAnEmptyPointerWithoutReport) {
-  auto owner = std::make_shared<Thing>();
-  std::shared_ptr<Thing> handle = owner;
-  EXPECT_EQ(tw::nullable<Thing>(nullptr), nullptr);
-  EXPECT_EQ(tw::nullable<Thing>(&handle), owner);
+  auto owner = std::make_shared<SharedThing>();
+  std::shared_ptr<SharedThing> handle = owner;
+  EXPECT_EQ(tw::nullable<SharedThing>(nullptr), nullptr);
+  EXPECT_EQ(tw::nullable<SharedThing>(&handle), owner);
   ExpectNoReport();
 }
 
+// tw::destroy frees a handle of a shared class as its holder, which releases one reference.
 TEST_F(Mechanism, SharedResultsAndUpcasts) {
-  struct Base {
-    virtual ~Base() = default;
-  };
-  struct Derived : Base {};
   EXPECT_EQ(tw::shared_out(std::shared_ptr<Base>()), nullptr);
   void* always = tw::shared_always_out(std::shared_ptr<Base>());
   ASSERT_NE(always, nullptr);
   EXPECT_EQ(tw::holder<Base>(always), nullptr);
-  tw::destroy_shared<Base>(always);
+  tw::destroy<Base>(always);
 
   void* derived = tw::new_shared_out<Derived>();
   std::weak_ptr<Derived> watch = tw::holder<Derived>(derived);
   EXPECT_EQ((tw::upcast<Base, Derived>(nullptr)), nullptr);
   void* base = tw::upcast<Base, Derived>(derived);
   EXPECT_EQ(tw::holder<Base>(base).get(), tw::holder<Derived>(derived).get());
-  tw::destroy_shared<Derived>(derived);
+  tw::destroy<Derived>(derived);
   EXPECT_FALSE(watch.expired()) << "the upcast keeps the object alive";
-  tw::destroy_shared<Base>(base);
+  tw::destroy<Base>(base);
   EXPECT_TRUE(watch.expired());
-  tw::destroy_shared<Base>(nullptr);
+  tw::destroy<Base>(nullptr);
   tw::destroy<Thing>(nullptr);
+  tw::destroy<Listed>(nullptr);
 }
 
 struct Counted {

@@ -244,6 +244,16 @@ TEST_F(Http, FailuresAreErrors) {
   }
 }
 
+// A URI of the https scheme goes to the transport, which finds nobody on port 1.
+TEST(HttpUris, HttpsUriReadGoesToTheTransport) {
+  try {
+    RandomAccessFactory::openURIRead(Uri("https://127.0.0.1:1/x"));
+    ADD_FAILURE() << "opened";
+  } catch (const tamrel::Error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("cannot connect to https://127.0.0.1:1/x", 0), 0u) << e.what();
+  }
+}
+
 // The body written goes in one request on flush, with its length after the caller's fields.
 TEST_F(Http, WriteSendsTheBodyOnFlush) {
   LoopbackServer server("HTTP/1.1 201 Created\r\nContent-Length: 0\r\n\r\n");
