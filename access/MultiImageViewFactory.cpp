@@ -26,8 +26,7 @@ TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_Create() noexcept {
 // a null address.
 TW_EXPORT void* CSharp_Tamrel_MultiImageViewFactory_CreateFromList(void* frames, uint32_t count) noexcept {
   if (count > 1) {
-    tw::SWIG_csharp_report_argument_exception(tw::ArgumentExceptionCode::Argument,
-                                              "a frame handle holds one frame: count must be 0 or 1", nullptr);
+    tw::refuse<tw::Standard, tamrel::InvalidArgument>("a frame handle holds one frame: count must be 0 or 1");
     return nullptr;
   }
   return made<tw::Standard>([&] {

@@ -20,7 +20,7 @@ template <class F>
 auto reading(const ImageView& image, F&& f) -> decltype(f(std::declval<const ImageProperties&>())) {
   using Result = decltype(f(std::declval<const ImageProperties&>()));
   Result result{};
-  image.guarded([&] {
+  image.underGuard([&] {
     const std::shared_ptr<const ImageProperties> properties = image.properties();
     if (!properties) throw Error("image has no properties");
     result = f(*properties);
@@ -33,7 +33,7 @@ auto reading(const ImageView& image, F&& f) -> decltype(f(std::declval<const Ima
 template <class F>
 void changing(ImageView& image, F&& change) {
   if (!image.support(capability(ImageCapability::Write))) throw NotImplemented("image is read-only");
-  image.guarded([&] {
+  image.underGuard([&] {
     const std::shared_ptr<ImageProperties> properties = image.properties();
     if (!properties) throw Error("image has no properties");
     change(*properties);
@@ -44,7 +44,7 @@ void changing(ImageView& image, F&& change) {
 
 ImageView::~ImageView() = default;
 
-void ImageView::guarded(const std::function<void()>& work) const { work(); }
+void ImageView::guarded(GuardedWork work, void* context) const { work(context); }
 
 std::string ImageView::toString() const { return "ImageView(" + shape().toString() + ", " + type().toString() + ")"; }
 
@@ -172,7 +172,7 @@ void ImageWrapper::writeRegion(const RegionXu64& region, const void* source) {
   source_->writeRegion(region, source);
 }
 void ImageWrapper::reshape(const VectorXu64&, DataType) { throw NotImplemented("a derived image cannot be reshaped"); }
-void ImageWrapper::guarded(const std::function<void()>& work) const { source_->guarded(work); }
+void ImageWrapper::guarded(GuardedWork work, void* context) const { source_->guarded(work, context); }
 void* ImageWrapper::rawBuffer() { return nullptr; }
 
 namespace {

@@ -540,7 +540,7 @@ class Locked final : public Derived {
     if (inside_ || !shared) return shared;
     return shared->clone();
   }
-  void guarded(const std::function<void()>& work) const override {
+  void guarded(GuardedWork work, void* context) const override {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     struct Inside {
       bool& flag;
@@ -548,7 +548,7 @@ class Locked final : public Derived {
       explicit Inside(bool& f) : flag(f), was(f) { flag = true; }
       ~Inside() { flag = was; }
     } inside(inside_);
-    source()->guarded(work);
+    source()->guarded(work, context);
   }
   std::shared_ptr<MetadataNode> metadata() const override {
     std::lock_guard<std::recursive_mutex> hold(lock_);

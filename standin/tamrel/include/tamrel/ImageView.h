@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -52,10 +51,20 @@ class TAMREL_API ImageView : public View {
   virtual void reshape(const VectorXu64& shape, DataType type) = 0;
   // Runs work under the guard the image keeps over its calls, if any: a thread-safe image holds
   // its lock until work returns, and work may call the image again. The property getters and
-  // setters below run in it. By default, and for an image without a guard, just work().
-  virtual void guarded(const std::function<void()>& work) const;
+  // setters below run in it. By default, and for an image without a guard, just work(context).
+  // The work is a function and its context, so that no call allocates; underGuard() takes a
+  // callable.
+  using GuardedWork = void (*)(void* context);
+  virtual void guarded(GuardedWork work, void* context) const;
   // The pixels in memory, contiguous, where the image has them (RawBuffer); null otherwise.
   virtual void* rawBuffer() = 0;
+
+  template <class F>
+  void underGuard(F&& work) const {
+    auto* callable = std::addressof(work);
+    guarded([](void* context) { (*static_cast<decltype(callable)>(context))(); },
+            const_cast<void*>(static_cast<const void*>(callable)));
+  }
 
   size_t dimensionCount() const { return shape().size(); }
   // Whether every flag of flags is among the capabilities.

@@ -122,7 +122,7 @@ class ImageWrapper : public ImageView {
   void writeRegion(const RegionXu64& region, const void* source) override;
   void reshape(const VectorXu64& shape, DataType type) override;
   // Under the source's guard.
-  void guarded(const std::function<void()>& work) const override;
+  void guarded(GuardedWork work, void* context) const override;
   void* rawBuffer() override;
 
   const std::shared_ptr<ImageView>& source() const noexcept { return source_; }
