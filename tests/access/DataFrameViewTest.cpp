@@ -14,6 +14,7 @@
 #include <tamrel/ViewFactory.h>
 
 #include "FrameViewsTest.h"
+#include "ViewExports.h"
 #include "LibraryWhat.h"
 #include "TamrelNetWrapper.h"
 
@@ -28,20 +29,12 @@ using tamrel::DataFrameView;
 using tamrel::DataType;
 using tamrel::DataTypeId;
 using tamrel::Vector2u64;
+using view_test::size2;
 
 constexpr char kFixed[] = "C++ tamrel::Error exception thrown";
 const DataType kFloat64(DataTypeId::Float64);
 const DataType kInt32(DataTypeId::Int32);
 const DataType kText(DataTypeId::Utf8String);
-
-
-Vector2u64 size2(uint64_t columns, uint64_t rows) {
-  Vector2u64 shape;
-  shape.setAt(0, columns);
-  shape.setAt(1, rows);
-  return shape;
-}
-
 
 // A frame of two columns, "x" (float64) and "label" (UTF-8 strings), of three rows.
 class DataFrame : public Caller {

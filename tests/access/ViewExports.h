@@ -24,6 +24,14 @@ inline tamrel::VectorXu64 vec(std::initializer_list<uint64_t> values) {
   return v;
 }
 
+// A data frame's shape: its column count, then its row count.
+inline tamrel::Vector2u64 size2(uint64_t columns, uint64_t rows) {
+  tamrel::Vector2u64 shape;
+  shape.setAt(0, columns);
+  shape.setAt(1, rows);
+  return shape;
+}
+
 // A 5 x 4 x 3 image of uint16, shared by the test's handle.
 class ImageFixture : public Caller {
  protected:

@@ -24,6 +24,7 @@
 #include "LibraryWhat.h"
 #include "Scratch.h"
 #include "TamrelNetWrapper.h"
+#include "ViewExports.h"
 
 namespace {
 
@@ -678,9 +679,7 @@ TEST_F(ViewFactories, ListsOfMoreThanTheOneHolderAreRefused) {
 // ---- Data frames and tensors ----------------------------------------------------------------
 
 TEST_F(ViewFactories, DataFramesTakeNamesAndTypesFromTheCallerArrays) {
-  tamrel::Vector2u64 shape;
-  shape.setAt(0, 2);
-  shape.setAt(1, 3);
+  const tamrel::Vector2u64 shape = view_test::size2(2, 3);
   const char* const names[] = {"count", nullptr};
   const uint64_t types[] = {kU16, kText};
   void* frame = Frame(CSharp_Tamrel_DataFrameViewFactory_Allocate__SWIG_0(Value(shape), names, types));

@@ -12,6 +12,8 @@
 #include <tamrel/DataType.h>
 #include <tamrel/Error.h>
 #include <tamrel/Vector.h>
+
+#include "tests/access/ViewExports.h"
 #include <tamrel/ViewFactory.h>
 
 #include "LibraryWhat.h"
@@ -23,17 +25,11 @@ using tamrel::DataFrameView;
 using tamrel::DataType;
 using tamrel::DataTypeId;
 using tamrel::Vector2u64;
+using view_test::size2;
 
 const DataType kFloat64(DataTypeId::Float64);
 const DataType kInt32(DataTypeId::Int32);
 const DataType kText(DataTypeId::Utf8String);
-
-Vector2u64 size2(uint64_t columns, uint64_t rows) {
-  Vector2u64 shape;
-  shape.setAt(0, columns);
-  shape.setAt(1, rows);
-  return shape;
-}
 
 // A frame of two columns, "x" (float64) and "label" (UTF-8 strings), of three rows.
 class StandinDataFrame : public ::testing::Test {

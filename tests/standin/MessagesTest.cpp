@@ -94,9 +94,7 @@ TEST(StandinMessages, Descriptions) {
   EXPECT_EQ(list->toString(), "MultiImageView(1 frame)");
   EXPECT_EQ(tamrel::TensorViewFactory::allocate(vec({3, 2}), DataType(DataTypeId::Uint16))->toString(),
             "TensorView([3, 2], uint16)");
-  tamrel::Vector2u64 shape;
-  shape.setAt(0, 1);
-  shape.setAt(1, 5);
+  const tamrel::Vector2u64 shape = view_test::size2(1, 5);
   const std::string names[] = {"x"};
   const DataType types[] = {DataType(DataTypeId::Int32)};
   EXPECT_EQ(tamrel::DataFrameViewFactory::allocate(shape, names, types)->toString(), "DataFrameView(1 column, 5 rows)");
